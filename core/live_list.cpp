@@ -1,0 +1,137 @@
+#include "core/live_list.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+int hexDigits(int v) {
+  int n = 1;
+  while (v >= 16) { v >>= 4; ++n; }
+  return n;
+}
+}  // namespace
+
+LiveList::LiveList() : slotOfCell_(kWidth * kHeight, -1) { rebuild(1024); }
+
+int LiveList::entryLength(int x, int y) { return 3 + hexDigits(x) + hexDigits(y); }
+
+std::string LiveList::entryText(int x, int y) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "[%X,%X]", unsigned(x), unsigned(y));
+  return buffer;
+}
+
+bool LiveList::contains(int x, int y) const { return slotOfCell_[y * kWidth + x] >= 0; }
+
+void LiveList::addLength(int slot, int delta) {
+  for (int i = slot + 1; i <= capacity_; i += i & -i) tree_[i] += delta;
+}
+
+int64_t LiveList::prefix(int slots) const {
+  int64_t sum = 0;
+  for (int i = slots; i > 0; i -= i & -i) sum += tree_[i];
+  return sum;
+}
+
+int LiveList::slotHoldingChar(int64_t c) const {
+  // Largest position whose prefix is below c; the slot after it holds character c.
+  int pos = 0;
+  int64_t remaining = c;
+  int step = 1;
+  while (step * 2 <= capacity_) step *= 2;
+  for (; step > 0; step >>= 1) {
+    if (pos + step <= capacity_ && tree_[pos + step] < remaining) {
+      pos += step;
+      remaining -= tree_[pos];
+    }
+  }
+  return pos;  // 0-based slot index
+}
+
+void LiveList::rebuild(int capacity) {
+  std::vector<int32_t> cells;
+  cells.reserve(count_);
+  for (int32_t cell : slotCell_)
+    if (cell >= 0) cells.push_back(cell);
+  capacity_ = capacity;
+  slotCell_ = cells;
+  tree_.assign(capacity_ + 1, 0);
+  for (int slot = 0; slot < int(cells.size()); ++slot) {
+    slotOfCell_[cells[slot]] = slot;
+    tree_[slot + 1] += entryLength(cells[slot] % kWidth, cells[slot] / kWidth);
+    const int parent = (slot + 1) + ((slot + 1) & -(slot + 1));
+    if (parent <= capacity_) tree_[parent] += tree_[slot + 1];
+  }
+}
+
+bool LiveList::append(int x, int y) {
+  const int cell = y * kWidth + x;
+  if (slotOfCell_[cell] >= 0) return false;
+  if (int(slotCell_.size()) == capacity_) {
+    // Compact when at least half the slots are dead, else grow.
+    rebuild(count_ * 2 <= capacity_ ? capacity_ : capacity_ * 2);
+  }
+  const int slot = int(slotCell_.size());
+  slotCell_.push_back(cell);
+  slotOfCell_[cell] = slot;
+  const int length = entryLength(x, y);
+  addLength(slot, length);
+  ++count_;
+  totalLength_ += length;
+  return true;
+}
+
+int64_t LiveList::entryStart(int x, int y) const {
+  const int slot = slotOfCell_[y * kWidth + x];
+  return slot < 0 ? 0 : prefix(slot) + 1;
+}
+
+bool LiveList::remove(int x, int y) {
+  const int cell = y * kWidth + x;
+  const int slot = slotOfCell_[cell];
+  if (slot < 0) return false;
+  const int64_t p = prefix(slot) + 1;
+  const int length = entryLength(x, y);
+  if (cursor > p) cursor -= length;
+  addLength(slot, -length);
+  slotCell_[slot] = -1;
+  slotOfCell_[cell] = -1;
+  --count_;
+  totalLength_ -= length;
+  if (cursor > 1) cursor -= 1;
+  return true;
+}
+
+bool LiveList::next(int& x, int& y) {
+  if (count_ == 0) return false;
+  // The first "[" at or after cursor + 1; a search from before the text starts at its start.
+  const int64_t from = std::max<int64_t>(int64_t(cursor) + 1, 1);
+  int slot = -1;
+  if (from <= totalLength_) {
+    slot = slotHoldingChar(from);
+    if (prefix(slot) + 1 != from) {
+      const int64_t after = prefix(slot + 1) + 1;
+      slot = after <= totalLength_ ? slotHoldingChar(after) : -1;
+    }
+  }
+  if (slot < 0) slot = slotHoldingChar(1);
+  cursor = int32_t(prefix(slot) + 1);
+  x = slotCell_[slot] % kWidth;
+  y = slotCell_[slot] / kWidth;
+  return true;
+}
+
+void LiveList::clear() {
+  for (int32_t cell : slotCell_)
+    if (cell >= 0) slotOfCell_[cell] = -1;
+  slotCell_.clear();
+  count_ = 0;
+  totalLength_ = 0;
+  rebuild(1024);
+}
+
+std::string LiveList::text() const {
+  std::string s;
+  forEach([&](int x, int y) { s += entryText(x, y); });
+  return s;
+}

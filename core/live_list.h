@@ -1,0 +1,57 @@
+#pragma once
+// The scheduler's roster of live organisms. It behaves exactly like one text of entries
+// "[X,Y]" (uppercase hex) searched from a 1-based character cursor, but finds, adds and removes
+// in logarithmic time: entry lengths sit in a Fenwick tree over append-ordered slots.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class LiveList {
+public:
+  LiveList();
+
+  /// 1-based character index of the "[" of the current entry in the equivalent text; 0 at start.
+  int32_t cursor = 0;
+
+  bool empty() const { return count_ == 0; }
+  int32_t size() const { return count_; }
+  /// Length of the equivalent text.
+  int64_t textLength() const { return totalLength_; }
+
+  bool contains(int x, int y) const;
+  /// Appends the entry of cell (x, y); false when it is listed already.
+  bool append(int x, int y);
+  /// Cuts the entry of (x, y) out, moving the cursor as the text form does; false when absent.
+  bool remove(int x, int y);
+  /// Moves the cursor to the next entry start (wrapping to 1) and reports its cell.
+  bool next(int& x, int& y);
+  void clear();
+
+  /// 1-based character index of the entry's "[", or 0 when the cell is not listed.
+  int64_t entryStart(int x, int y) const;
+  /// The equivalent text (tests and diagnostics).
+  std::string text() const;
+  /// Visits every entry in list order without moving the cursor.
+  template <class F> void forEach(F&& visit) const {
+    for (int32_t cell : slotCell_)
+      if (cell >= 0) visit(cell % kWidth, cell / kWidth);
+  }
+
+  static int entryLength(int x, int y);
+  static std::string entryText(int x, int y);
+
+private:
+  static constexpr int kWidth = 700, kHeight = 600;
+  void addLength(int slot, int delta);
+  int64_t prefix(int slots) const;   ///< total length of slots [0, slots)
+  int slotHoldingChar(int64_t c) const;  ///< slot whose text holds character c (1-based)
+  void rebuild(int capacity);
+
+  std::vector<int32_t> slotOfCell_;  ///< per cell: its slot, or -1
+  std::vector<int32_t> slotCell_;    ///< per slot: its cell, or -1 once removed
+  std::vector<int32_t> tree_;        ///< Fenwick tree of entry lengths, 1-based
+  int capacity_ = 0;
+  int32_t count_ = 0;
+  int64_t totalLength_ = 0;
+};

@@ -1,0 +1,73 @@
+#include "core/live_list_operations.h"
+
+#include "core/world.h"
+
+#include <cstdlib>
+
+namespace {
+// The listed cell of a position: nearest integer, wrapped into the window, nearest again, and
+// onto the world's grid.
+void listedCell(const Simulation& sim, float x, float y, int& column, int& row) {
+  column = worldColumn(wrapX(sim, float(nearest(x))));
+  row = worldRow(wrapY(sim, float(nearest(y))));
+}
+
+bool parseEntry(const std::string& entry, int& column, int& row) {
+  if (entry.size() < 5 || entry.front() != '[' || entry.back() != ']') return false;
+  const std::size_t comma = entry.find(',');
+  if (comma == std::string::npos) return false;
+  char* end = nullptr;
+  const std::string xs = entry.substr(1, comma - 1), ys = entry.substr(comma + 1, entry.size() - comma - 2);
+  if (xs.empty() || ys.empty() || xs.size() > 3 || ys.size() > 3) return false;
+  column = int(std::strtol(xs.c_str(), &end, 16));
+  if (*end) return false;
+  row = int(std::strtol(ys.c_str(), &end, 16));
+  if (*end) return false;
+  // Only the canonical text of a listed cell can occur in the list.
+  return column >= 0 && column < kWorldWidth && row >= 0 && row < kWorldHeight &&
+         LiveList::entryText(column, row) == entry;
+}
+
+void uncount(Simulation& sim, const LifeCell& cell) {
+  if (cell.motility > 0) --sim.animalCount;
+  else --sim.plantCount;
+}
+}  // namespace
+
+std::string liveListEntry(const Simulation& sim, float x, float y) {
+  int column, row;
+  listedCell(sim, x, y, column, row);
+  return LiveList::entryText(column, row);
+}
+
+void addToLiveList(Simulation& sim, float x, float y) {
+  int column, row;
+  listedCell(sim, x, y, column, row);
+  if (!sim.liveList.append(column, row)) return;
+  ++sim.population;
+  if (cellAtIndex(sim, column, row).motility > 0) ++sim.animalCount;
+  else ++sim.plantCount;
+}
+
+bool removeLiveListEntry(Simulation& sim, const std::string& entry) {
+  int column, row;
+  if (!parseEntry(entry, column, row)) return false;
+  if (!sim.liveList.remove(column, row)) return false;
+  --sim.population;
+  return true;
+}
+
+void removeFromLiveList(Simulation& sim, float x, float y) {
+  int column, row;
+  listedCell(sim, x, y, column, row);
+  if (!sim.liveList.remove(column, row)) return;
+  --sim.population;
+  uncount(sim, cellAtIndex(sim, column, row));
+}
+
+void nextOrganism(Simulation& sim, float& x, float& y) {
+  int column, row;
+  if (!sim.liveList.next(column, row)) return;
+  x = float(column);
+  y = float(row);
+}

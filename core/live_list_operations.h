@@ -1,0 +1,18 @@
+#pragma once
+// The live-list procedures the rest of the program uses: they keep the counters in step.
+
+#include <string>
+
+struct Simulation;
+
+/// The entry text of a position, e.g. "[A,FF]" for (10, 255).
+std::string liveListEntry(const Simulation& sim, float x, float y);
+/// Lists and counts the organism at (x, y); nothing when it is listed already.
+void addToLiveList(Simulation& sim, float x, float y);
+/// Removes one entry text; true when it was listed.
+bool removeLiveListEntry(Simulation& sim, const std::string& entry);
+/// Unlists and uncounts the organism at (x, y).
+void removeFromLiveList(Simulation& sim, float x, float y);
+/// Advances the cursor and writes the position of the entry it lands on; an empty list leaves
+/// x and y as they are.
+void nextOrganism(Simulation& sim, float& x, float& y);

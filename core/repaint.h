@@ -1,0 +1,12 @@
+#pragma once
+// The repaint's walk of the live list: it moves the cursor one entry on, recounts the counters
+// for the active window and hands each displayed position to the drawing.
+
+#include <functional>
+
+struct Simulation;
+
+using DrawItem = std::function<void(float x, float y)>;
+
+/// Walks every entry once, starting after the next one; drawItem may be empty (headless).
+void repaintWalk(Simulation& sim, const DrawItem& drawItem);

@@ -1,0 +1,88 @@
+#include "core/world.h"
+
+#include <cmath>
+
+Simulation::Simulation(RandomSource& randomSource, Clock& clockSource)
+    : world(kWorldCells), random(&randomSource), clock(&clockSource) {
+  computeActiveWindow(*this);
+}
+
+namespace {
+int wrapIndex(float v, int size) {
+  if (!std::isfinite(v)) return 0;
+  const double n = std::fmod(std::nearbyint(double(v)), double(size));
+  const int i = int(n);
+  return i < 0 ? i + size : i;
+}
+
+// Far-off values are brought near the world first, so that the stepping loops below always end
+// in a few steps; within a million cells the loops run as they stand.
+float bringNear(float v, int size) {
+  if (!std::isfinite(v)) return 0;
+  if (std::fabs(v) > 1e6f) return float(std::fmod(double(v), double(size)));
+  return v;
+}
+
+float wrapCoordinate(float v, int size, float minimum, float maximum, float extent) {
+  const double n0 = std::nearbyint(double(v));
+  if (minimum <= n0 && n0 < maximum) return v;
+  v = bringNear(v, size);
+  while (std::nearbyint(v) < 0) v = v + float(size);
+  while (std::nearbyint(v) >= size) v = v - float(size);
+  if (extent > 0) {
+    int guard = 0;
+    while (std::nearbyint(v) < minimum && guard++ < 100000) v = v + extent;
+    while (std::nearbyint(v) >= maximum && guard++ < 100000) v = v - extent;
+  }
+  return v;
+}
+}  // namespace
+
+int worldColumn(float x) { return wrapIndex(x, kWorldWidth); }
+int worldRow(float y) { return wrapIndex(y, kWorldHeight); }
+
+bool insideWorld(float x, float y) {
+  const double nx = std::nearbyint(double(x)), ny = std::nearbyint(double(y));
+  return nx >= 0 && nx < kWorldWidth && ny >= 0 && ny < kWorldHeight;
+}
+
+float wrapX(const Simulation& sim, float v) {
+  return wrapCoordinate(v, kWorldWidth, sim.viewMinX, sim.viewMaxX, sim.viewWidth);
+}
+
+float wrapY(const Simulation& sim, float v) {
+  return wrapCoordinate(v, kWorldHeight, sim.viewMinY, sim.viewMaxY, sim.viewHeight);
+}
+
+void computeActiveWindow(Simulation& sim) {
+  const double z = sim.zoomFactor;
+  sim.viewMinX = float((700.0 / z) * (z - 1) / 2);
+  sim.viewMaxX = float(700.0 - sim.viewMinX);
+  sim.viewWidth = float(double(sim.viewMaxX) - sim.viewMinX);
+  sim.viewMinY = float((600.0 / z) * (z - 1) / 2);
+  sim.viewMaxY = float(600.0 - sim.viewMinY);
+  sim.viewHeight = float(double(sim.viewMaxY) - sim.viewMinY);
+  if (4.0 * sim.viewWidth < std::fabs(sim.panX)) sim.panX = float(sim.panX * 0.85);
+  if (4.0 * sim.viewHeight < std::fabs(sim.panY)) sim.panY = float(sim.panY * 0.85);
+  sim.viewMinX = float(double(sim.viewMinX) + sim.panX);
+  sim.viewMinY = float(double(sim.viewMinY) + sim.panY);
+  sim.viewMaxX = float(double(sim.viewMaxX) + sim.panX);
+  sim.viewMaxY = float(double(sim.viewMaxY) + sim.panY);
+}
+
+bool insideActiveWindow(const Simulation& sim, float x, float y) {
+  return sim.viewMinX <= x && x <= sim.viewMaxX && sim.viewMinY <= y && y <= sim.viewMaxY;
+}
+
+void clearWorld(Simulation& sim) {
+  for (int x = 0; x < kWorldWidth; ++x) {
+    for (int y = 0; y < kWorldHeight; ++y) {
+      LifeCell& cell = cellAtIndex(sim, x, y);
+      cell = LifeCell{};
+      cell.food = (double(draw(sim)) + 1) / 400;
+      cell.nutrientRed = cell.nutrientGreen = cell.nutrientBlue = 0.0005;
+    }
+  }
+  sim.liveList.clear();
+  sim.population = sim.animalCount = sim.plantCount = 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The simulation state: the world grid, live list, counters, active window and switches, held in
+// one struct that the program creates once and each test afresh. Procedures are free functions
+// taking it first.
+
+#include "core/cell.h"
+#include "core/clock.h"
+#include "core/live_list.h"
+#include "core/numbers.h"
+#include "core/random_source.h"
+#include "core/rules.h"
+#include "core/sound_events.h"
+
+#include <cstdint>
+#include <vector>
+
+/// The scheduler's place in the organism cycle, kept between ticks.
+struct SchedulerState {
+  int16_t stepPhase = 0;       ///< 0..8, or -1 for an organism outside the active window
+  float currentX = 0, currentY = 0;
+  float lastRepaintTime = 0;   ///< clock reading of the last repaint
+  bool inTick = false;         ///< ticks never nest
+};
+
+struct Simulation {
+  Simulation(RandomSource& random, Clock& clock);
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  std::vector<LifeCell> world;  ///< kWorldWidth x kWorldHeight, x fastest
+  LiveList liveList;
+  int32_t population = 0, plantCount = 0, animalCount = 0;
+
+  float viewMinX = 0, viewMaxX = 0, viewWidth = 0;   ///< active window, cells
+  float viewMinY = 0, viewMaxY = 0, viewHeight = 0;
+  float zoomFactor = 1.5f;
+  float panX = 0, panY = 0;   ///< offset of the window's centre from the world's, cells
+
+  RuleSwitches rules;
+  int16_t plagueSpreadCount = 0;
+  SchedulerState scheduler;
+
+  RandomSource* random;
+  Clock* clock;
+  SoundEvents* sounds = nullptr;  ///< nullptr: silent
+};
+
+/// The next draw of the shared random source.
+inline float draw(Simulation& sim) { return sim.random->next(); }
+inline float readClock(Simulation& sim) { return sim.clock->secondsSinceMidnight(); }
+
+/// World column of a coordinate: nearest integer (ties to even), then wrapped onto the torus.
+/// Inside the world this is the nearest integer; outside (an active window that reaches past
+/// the world) the torus decides, so no index outside the grid is ever formed.
+int worldColumn(float x);
+int worldRow(float y);
+inline int cellIndex(float x, float y) { return worldRow(y) * kWorldWidth + worldColumn(x); }
+inline LifeCell& cellAt(Simulation& sim, float x, float y) { return sim.world[cellIndex(x, y)]; }
+inline LifeCell& cellAtIndex(Simulation& sim, int column, int row) {
+  return sim.world[row * kWorldWidth + column];
+}
+/// True when the nearest integers of (x, y) lie inside the 700 x 600 grid.
+bool insideWorld(float x, float y);
+
+/// The coordinate moved onto the torus and into the active window.
+float wrapX(const Simulation& sim, float v);
+float wrapY(const Simulation& sim, float v);
+
+/// Recomputes the active window from zoomFactor, panX and panY (limiting the pan once).
+void computeActiveWindow(Simulation& sim);
+
+/// True when (x, y) lies in the active window, bounds inclusive (the scheduler's, repaint's and
+/// culling's test).
+bool insideActiveWindow(const Simulation& sim, float x, float y);
+
+/// Resets every cell (ground food drawn per cell), empties the live list, zeroes the counters.
+void clearWorld(Simulation& sim);

@@ -1,0 +1,6 @@
+#include "reproduction/cloning.h"
+
+#include "core/world.h"
+
+// Not built yet.
+void cloneOrganism(Simulation&, float&, float&) {}

@@ -58,9 +58,11 @@ void LiveList::rebuild(int capacity) {
   tree_.assign(capacity_ + 1, 0);
   for (int slot = 0; slot < int(cells.size()); ++slot) {
     slotOfCell_[cells[slot]] = slot;
-    tree_[slot + 1] += entryLength(cells[slot] % kWidth, cells[slot] / kWidth);
-    const int parent = (slot + 1) + ((slot + 1) & -(slot + 1));
-    if (parent <= capacity_) tree_[parent] += tree_[slot + 1];
+    tree_[slot + 1] = entryLength(cells[slot] % kWidth, cells[slot] / kWidth);
+  }
+  for (int i = 1; i <= capacity_; ++i) {
+    const int parent = i + (i & -i);
+    if (parent <= capacity_) tree_[parent] += tree_[i];
   }
 }
 

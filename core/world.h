@@ -6,6 +6,7 @@
 #include "core/cell.h"
 #include "core/clock.h"
 #include "core/live_list.h"
+#include "core/live_list_operations.h"
 #include "core/numbers.h"
 #include "core/random_source.h"
 #include "core/rules.h"

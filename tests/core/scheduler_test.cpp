@@ -1,0 +1,152 @@
+#include "core/live_list_operations.h"
+#include "core/repaint.h"
+#include "core/scheduler.h"
+#include "core/world.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Yield { float x, y; int16_t phase; };
+
+struct RecordingHost : SchedulerHost {
+  Simulation* sim = nullptr;
+  std::vector<Yield> yields;
+  int repaints = 0;
+  std::function<void()> duringYield;
+  void yieldToWindow() override {
+    yields.push_back({sim->scheduler.currentX, sim->scheduler.currentY, sim->scheduler.stepPhase});
+    if (duringYield) duringYield();
+  }
+  void repaintView() override {
+    ++repaints;
+    repaintWalk(*sim, {});
+  }
+};
+
+struct SchedulerFixture : testing::Test {
+  SeededRandom random{11};
+  ManualClock clock{43200};
+  Simulation sim{random, clock};
+  RecordingHost host;
+  void SetUp() override {
+    host.sim = &sim;
+    sim.rules.set(Rule::BreakRules, false);
+    zoom(1);
+  }
+  // Organisms are listed at zoom 1, where listing leaves every position as it is.
+  void zoom(float factor) {
+    sim.zoomFactor = factor;
+    computeActiveWindow(sim);
+  }
+  // A plant that neither reproduces nor dies within a few ticks.
+  void plant(int x, int y) {
+    LifeCell& c = cellAtIndex(sim, x, y);
+    c.alive = 1;
+    c.vitality = 1;
+    c.lifespan = 100000;
+    c.mateAge = 100000;
+    c.cloneBlock = 1;
+    c.food = 0.15;
+    c.bodySize = 1;
+    addToLiveList(sim, float(x), float(y));
+  }
+};
+
+TEST_F(SchedulerFixture, EmptyWorldCyclesThePhasesAndYieldsOncePerCycle) {
+  runTick(sim, host);
+  ASSERT_EQ(host.yields.size(), 3u);  // phases 1..8, then 0..8 twice
+  for (const Yield& y : host.yields) EXPECT_EQ(y.phase, 8);
+  EXPECT_EQ(sim.scheduler.stepPhase, 8);
+  EXPECT_EQ(sim.population, 0);
+}
+
+TEST_F(SchedulerFixture, OrganismsOutsideTheActiveWindowAreSuspended) {
+  plant(200, 200);
+  plant(10, 10);
+  zoom(1.5f);  // x 116.67..583.33, y 100..500
+  sim.scheduler.lastRepaintTime = clock.secondsSinceMidnight();  // no repaint to move the cursor
+  runTick(sim, host);
+  const std::vector<Yield> expected = {{0, 0, -1}, {200, 200, 8}, {10, 10, -1}, {200, 200, 8}, {10, 10, -1}};
+  ASSERT_EQ(host.yields.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(host.yields[i].x, expected[i].x) << i;
+    EXPECT_EQ(host.yields[i].y, expected[i].y) << i;
+    EXPECT_EQ(host.yields[i].phase, expected[i].phase) << i;
+  }
+  EXPECT_EQ(sim.scheduler.stepPhase, 2);
+  EXPECT_EQ(cellAtIndex(sim, 10, 10).age, 0);  // never aged
+  EXPECT_EQ(sim.scheduler.currentX, 200);
+}
+
+TEST_F(SchedulerFixture, ATickDuringAYieldIsDropped) {
+  int nested = 0;
+  host.duringYield = [&] {
+    const int16_t phase = sim.scheduler.stepPhase;
+    runTick(sim, host);
+    ++nested;
+    EXPECT_EQ(sim.scheduler.stepPhase, phase);
+  };
+  runTick(sim, host);
+  EXPECT_EQ(nested, 3);
+  EXPECT_EQ(host.yields.size(), 3u);
+}
+
+TEST_F(SchedulerFixture, RepaintsAtMostEveryTenthOfASecondOfTheClock) {
+  runTick(sim, host);  // lastRepaintTime 0 is far from noon: the first yield repaints
+  EXPECT_EQ(host.repaints, 1);
+  EXPECT_EQ(sim.scheduler.lastRepaintTime, 43200.0f);
+  clock.advance(0.05);
+  runTick(sim, host);
+  EXPECT_EQ(host.repaints, 1);
+  clock.advance(0.2);
+  runTick(sim, host);
+  EXPECT_EQ(host.repaints, 2);
+}
+
+TEST_F(SchedulerFixture, RepaintWalkCountsTheWindowAndMovesTheCursorOneEntry) {
+  plant(200, 100);
+  plant(300, 500);
+  plant(300, 501);  // just outside
+  cellAtIndex(sim, 300, 500).motility = 0.5f;
+  zoom(1.5f);
+  sim.population = 99;
+  std::vector<std::pair<float, float>> drawn;
+  repaintWalk(sim, [&](float x, float y) { drawn.emplace_back(x, y); });
+  EXPECT_EQ(sim.population, 2);
+  EXPECT_EQ(sim.plantCount, 1);
+  EXPECT_EQ(sim.animalCount, 1);
+  // The walk starts after the stop mark (the first entry) and ends with it.
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0], std::make_pair(300.f, 500.f));
+  EXPECT_EQ(drawn[1], std::make_pair(200.f, 100.f));
+  EXPECT_EQ(sim.liveList.cursor, 1);
+  float x, y;
+  nextOrganism(sim, x, y);
+  EXPECT_EQ(x, 300);  // the scheduler passes over one organism after a repaint
+  EXPECT_EQ(y, 500);
+}
+
+TEST_F(SchedulerFixture, RepaintWalkOfAnEmptyListDrawsNothing) {
+  sim.population = 5;
+  int drawn = 0;
+  repaintWalk(sim, [&](float, float) { ++drawn; });
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(sim.population, 0);
+}
+
+TEST_F(SchedulerFixture, SpontaneousGenerationNeedsNegativeFoodInADeadCurrentCell) {
+  cellAtIndex(sim, 0, 0).food = -500;
+  cellAtIndex(sim, 0, 0).displayColour = 7;  // no cell of this colour elsewhere
+  ScriptedRandom draws{0.5f, 0.5f};
+  sim.random = &draws;
+  runTick(sim, host);
+  EXPECT_EQ(draws.remaining(), 0u);  // both coordinates drawn
+  EXPECT_EQ(cellAtIndex(sim, 0, 0).food, -500);
+  EXPECT_EQ(sim.population, 0);
+}
+
+}  // namespace

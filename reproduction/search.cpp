@@ -1,9 +1,114 @@
 #include "reproduction/search.h"
 
+#include "behaviour/colour_tests.h"
 #include "core/world.h"
 
-// Not built yet.
-bool findOrganismNear(Simulation&, float&, float&, const SearchRequest&) { return false; }
-bool sweepRing(Simulation&, float&, float&, float, const SearchRequest&) { return false; }
-bool isAnimalAt(Simulation&, float, float) { return false; }
-bool isPlantAt(Simulation&, float, float) { return true; }
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.1415927;
+constexpr double kRingPatience = 2;    ///< seconds a ring holds out for a suitable organism
+constexpr double kSeriesPatience = 5;  ///< seconds a series of rings may run
+constexpr double kFarChance = 0.3;     ///< a draw above this sends the search far
+constexpr int kEmptyStartReach = 7;    ///< extra reach of the near rings from an empty cell, cells
+constexpr float kFarRingSpacing = 5;   ///< cells between far rings
+constexpr double kFarReachFactor = 15; ///< far rings reach this many times the near limit
+// A sweep whose candidates all fall in the centre's row or column (a window narrower than the
+// ring, at high zoom) would circle for ever; after a full turn past the back of the ring the
+// same candidates only come round again, so it gives up there.
+constexpr double kGiveUpAngle = kPi + 2 * kPi;
+
+bool secondsWithin(Simulation& sim, float t0, double limit) { return std::fabs(t0 - readClock(sim)) <= limit; }
+
+struct Candidate {
+  float x, y;
+};
+
+Candidate ringPoint(const Simulation& sim, float cx, float cy, float r, double angle) {
+  return {wrapX(sim, float(cx + r * std::cos(angle))), wrapY(sim, float(cy + r * std::sin(angle)))};
+}
+
+bool acceptableKind(Simulation& sim, float x, float y, const SearchRequest& request) {
+  return (isAnimalAt(sim, x, y) && request.mayTakeAnimals) || (isPlantAt(sim, x, y) && request.mayTakePlants);
+}
+
+bool farSearchAllowed(Simulation& sim, const LifeCell& start, const SearchRequest& request) {
+  if (!request.mateTest) return false;
+  const Rule distanceRule = start.isAnimal() ? Rule::AllowSpores : Rule::AllowPollen;
+  if (!readRule(sim, distanceRule)) return false;
+  return draw(sim) > kFarChance;
+}
+}  // namespace
+
+bool findOrganismNear(Simulation& sim, float& x, float& y, const SearchRequest& request) {
+  const LifeCell& start = cellAt(sim, x, y);
+  const int reach = request.startFromEmpty ? kEmptyStartReach : 0;
+  if (!request.startFromEmpty && !start.isAlive()) return false;
+  if (!request.mayTakeAnimals && !request.mayTakePlants) return false;
+  const bool far = farSearchAllowed(sim, start, request);
+
+  const float b = start.bodySize;
+  const double nearLimit = double(b) + 1 + reach;
+  float r = float(double(b) / 2 + 1);
+  float cx = x, cy = y;
+
+  float t0 = readClock(sim);
+  while (nearLimit >= r && std::fabs(t0 - readClock(sim)) < kSeriesPatience) {
+    if (sweepRing(sim, cx, cy, r, request)) r = float(nearLimit);
+    r = r + 1;
+  }
+  if (far && cx == x && cy == y) {
+    t0 = readClock(sim);
+    while (nearLimit >= r / kFarReachFactor && std::fabs(t0 - readClock(sim)) < kSeriesPatience) {
+      if (sweepRing(sim, cx, cy, r, request)) r = float(kFarReachFactor * nearLimit);
+      r = r + kFarRingSpacing;
+    }
+  }
+  if ((cx != x || cy != y) && cellAt(sim, cx, cy).isAlive()) {
+    x = cx;
+    y = cy;
+    return true;
+  }
+  return false;
+}
+
+bool sweepRing(Simulation& sim, float& cx, float& cy, float r, const SearchRequest& request) {
+  const LifeCell& centre = cellAt(sim, cx, cy);
+  if (!request.startFromEmpty && !centre.isAlive()) return false;
+  if (!request.mayTakeAnimals && !request.mayTakePlants) return false;
+
+  const float step = float(0.5 / r);
+  const double h = centre.heading;
+  const double centreColumn = nearest(cx), centreRow = nearest(cy);
+  float a = 0;
+  const float t0 = readClock(sim);
+  Candidate c;
+  for (;;) {
+    c = ringPoint(sim, cx, cy, r, h + a);
+    if (!cellAt(sim, c.x, c.y).isAlive()) c = ringPoint(sim, cx, cy, r, h - a);
+    a = a + step;
+    if (nearest(c.x) == centreColumn || nearest(c.y) == centreRow) {
+      if (a > kGiveUpAngle) return false;
+      continue;
+    }
+    // Before the back of the ring and within the time limit, only a suitable organism will do.
+    const bool patient = a <= kPi;
+    if (patient && !cellAt(sim, c.x, c.y).isAlive() && secondsWithin(sim, t0, kRingPatience)) continue;
+    if (request.mateTest && patient && !isSuitableMate(sim, cx, cy, c.x, c.y) &&
+        secondsWithin(sim, t0, kRingPatience))
+      continue;
+    if (request.preyTest && patient && !isSuitableFood(sim, cx, cy, c.x, c.y) &&
+        secondsWithin(sim, t0, kRingPatience))
+      continue;
+    if (patient && !acceptableKind(sim, c.x, c.y, request) && secondsWithin(sim, t0, kRingPatience)) continue;
+    break;
+  }
+  if (!cellAt(sim, c.x, c.y).isAlive()) return false;
+  cx = c.x;
+  cy = c.y;
+  return true;
+}
+
+bool isAnimalAt(Simulation& sim, float x, float y) { return cellAt(sim, x, y).motility > 0; }
+
+bool isPlantAt(Simulation& sim, float x, float y) { return !isAnimalAt(sim, x, y); }

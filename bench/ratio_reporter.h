@@ -1,0 +1,46 @@
+#pragma once
+// A console reporter that also prints, after the run, how many times faster each benchmark was
+// than its reference: benchmarks named "<case>/reference" and "<case>/fast" (same <case>).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [name, time] : times_) {
+      const std::size_t at = name.find("/reference");
+      if (at == std::string::npos) continue;
+      std::string fast = name;
+      fast.replace(at, 10, "/fast");
+      const auto found = times_.find(fast);
+      if (found == times_.end() || found->second <= 0) continue;
+      std::printf("ratio %-40s reference / fast = %.1f\n", fast.c_str(), time / found->second);
+    }
+  }
+
+private:
+  std::map<std::string, double> times_;
+};
+
+/// main() for a benchmark program whose cases come in reference / fast pairs.
+#define KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS()                  \
+  int main(int argc, char** argv) {                             \
+    benchmark::Initialize(&argc, argv);                         \
+    RatioReporter reporter;                                     \
+    benchmark::RunSpecifiedBenchmarks(&reporter);               \
+    benchmark::Shutdown();                                      \
+    return 0;                                                   \
+  }

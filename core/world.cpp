@@ -70,7 +70,24 @@ void computeActiveWindow(Simulation& sim) {
   sim.viewMaxY = float(double(sim.viewMaxY) + sim.panY);
 }
 
+bool windowExtendsBeyondWorld(const Simulation& sim) {
+  return sim.viewMinX < 0 || sim.viewMaxX > kWorldWidth || sim.viewMinY < 0 || sim.viewMaxY > kWorldHeight;
+}
+
+namespace {
+// Some image v + k * size with k whole lies in [minimum, maximum].
+bool imageWithin(float v, int size, float minimum, float maximum) {
+  if (!std::isfinite(v)) return false;
+  const double k = std::ceil((double(minimum) - v) / size);
+  return v + k * size <= maximum;
+}
+}  // namespace
+
 bool insideActiveWindow(const Simulation& sim, float x, float y) {
+  if (windowExtendsBeyondWorld(sim)) {
+    return imageWithin(x, kWorldWidth, sim.viewMinX, sim.viewMaxX) &&
+           imageWithin(y, kWorldHeight, sim.viewMinY, sim.viewMaxY);
+  }
   return sim.viewMinX <= x && x <= sim.viewMaxX && sim.viewMinY <= y && y <= sim.viewMaxY;
 }
 

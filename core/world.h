@@ -70,8 +70,12 @@ float wrapY(const Simulation& sim, float v);
 /// Recomputes the active window from zoomFactor, panX and panY (limiting the pan once).
 void computeActiveWindow(Simulation& sim);
 
+/// True when the active window reaches past the world's edges (zoom below 1, or a far pan).
+bool windowExtendsBeyondWorld(const Simulation& sim);
+
 /// True when (x, y) lies in the active window, bounds inclusive (the scheduler's, repaint's and
-/// culling's test).
+/// culling's test). Where the window reaches past the world, a position counts as inside when any
+/// of its torus images lies in the window, as that is where the view shows it.
 bool insideActiveWindow(const Simulation& sim, float x, float y);
 
 /// Resets every cell (ground food drawn per cell), empties the live list, zeroes the counters.

@@ -117,4 +117,22 @@ TEST_F(WorldFixture, ClearWorldLaysGroundFoodAndEmptiesEverything) {
   EXPECT_EQ(sim.liveList.cursor, 5);
 }
 
+TEST_F(WorldFixture, BeyondTheWorldAPositionIsInsideWhereItsImageIs) {
+  zoom(1, 70);  // x 70..770: columns 0..69 show again at 700..769
+  EXPECT_TRUE(windowExtendsBeyondWorld(sim));
+  EXPECT_TRUE(insideActiveWindow(sim, 30, 300));
+  EXPECT_TRUE(insideActiveWindow(sim, 730, 300));
+  EXPECT_TRUE(insideActiveWindow(sim, 70, 300));
+  zoom(2, 300);  // x 475..825: columns 0..125 show at 700..825
+  EXPECT_TRUE(insideActiveWindow(sim, 100, 300));
+  EXPECT_FALSE(insideActiveWindow(sim, 400, 300));
+  EXPECT_TRUE(insideActiveWindow(sim, 500, 300));
+  zoom(0.5f);  // the window holds the whole world twice over
+  EXPECT_TRUE(insideActiveWindow(sim, 0, 0));
+  EXPECT_TRUE(insideActiveWindow(sim, -340, 890));
+  zoom(1);
+  EXPECT_FALSE(windowExtendsBeyondWorld(sim));
+  EXPECT_FALSE(insideActiveWindow(sim, -0.4f, 10));  // within the world the edges are exact
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-// Searches and the organism cycle, against a plain scan of the cells a search could reach.
-// Run: build-release/bench/bench_behaviour
+// The near and far searches against a plain scan of the cells they can reach, the cost of the
+// wall clock in them, and the organism cycle in a dense world.
 
+#include "bench/ratio_reporter.h"
 #include "core/live_list_operations.h"
 #include "core/scheduler.h"
 #include "core/world.h"
@@ -100,26 +101,19 @@ void useClock(BenchWorld& w, bool systemClock) {
   w.sim.clock = systemClock ? static_cast<Clock*>(&w.wallClock) : &w.manualClock;
 }
 
-void BM_NearSearch(benchmark::State& state) {
+void nearSearch(benchmark::State& state, bool systemClock) {
   BenchWorld& w = sparseWorld();
-  useClock(w, state.range(0) != 0);
+  useClock(w, systemClock);
   searchFromCentre(state, w, refusingAll());
 }
-BENCHMARK(BM_NearSearch)->ArgName("systemClock")->Arg(0)->Arg(1);
 
-void BM_NearSquareScan(benchmark::State& state) {
+// A mate search whose far draw always passes and whose mate colour matches nobody, so every
+// near and far ring is swept.
+void farSearch(benchmark::State& state, bool systemClock) {
   BenchWorld& w = sparseWorld();
-  scanSquare(state, w, int(kSearcherSize) + 1);
-}
-BENCHMARK(BM_NearSquareScan);
-
-void BM_FarSearch(benchmark::State& state) {
-  BenchWorld& w = sparseWorld();
-  useClock(w, state.range(0) != 0);
+  useClock(w, systemClock);
   w.sim.rules.set(Rule::BreakRules, false);
   w.sim.rules.set(Rule::AllowPollen, true);
-  // A mate search whose far draw always passes and whose mate colour matches nobody, so every
-  // near and far ring is swept.
   LifeCell& searcher = cellAt(w.sim, kCentreX, kCentreY);
   searcher.mateColourRed = 1000;
   SearchRequest request;
@@ -135,23 +129,34 @@ void BM_FarSearch(benchmark::State& state) {
   w.sim.rules = RuleSwitches();
   searcher.mateColourRed = 77;
 }
-BENCHMARK(BM_FarSearch)->ArgName("systemClock")->Arg(0)->Arg(1);
 
-void BM_FarSquareScan(benchmark::State& state) {
-  BenchWorld& w = sparseWorld();
-  scanSquare(state, w, int(15 * (kSearcherSize + 1)));
-}
-BENCHMARK(BM_FarSquareScan);
+void nearScanReference(benchmark::State& state) { scanSquare(state, sparseWorld(), int(kSearcherSize) + 1); }
+void nearSearchManualClock(benchmark::State& state) { nearSearch(state, false); }
+void farScanReference(benchmark::State& state) { scanSquare(state, sparseWorld(), int(15 * (kSearcherSize + 1))); }
+void farSearchManualClock(benchmark::State& state) { farSearch(state, false); }
+void nearSearchSystemClock(benchmark::State& state) { nearSearch(state, true); }
+void farSearchSystemClock(benchmark::State& state) { farSearch(state, true); }
 
 // One tick serves about three organisms (26 steps of 9 phases).
-void BM_OrganismCycleDense(benchmark::State& state) {
+void organismCycleDense(benchmark::State& state) {
   static BenchWorld w(kDense);
   NullHost host;
   for (auto _ : state) runTick(w.sim, host);
   state.counters["organisms"] = double(w.sim.population);
   state.SetItemsProcessed(int64_t(state.iterations()) * kStepsPerTick / 9);
 }
-BENCHMARK(BM_OrganismCycleDense);
 }  // namespace
 
-BENCHMARK_MAIN();
+// "fast" is the program's search; the reference reads every cell of the square it can reach.
+BENCHMARK(nearScanReference)->Name("near search vs square scan/reference");
+BENCHMARK(nearSearchManualClock)->Name("near search vs square scan/fast");
+BENCHMARK(farScanReference)->Name("far search vs square scan/reference");
+BENCHMARK(farSearchManualClock)->Name("far search vs square scan/fast");
+// The same searches reading the wall clock at every test, against the manual clock.
+BENCHMARK(nearSearchSystemClock)->Name("near search, manual clock vs wall clock/reference");
+BENCHMARK(nearSearchManualClock)->Name("near search, manual clock vs wall clock/fast");
+BENCHMARK(farSearchSystemClock)->Name("far search, manual clock vs wall clock/reference");
+BENCHMARK(farSearchManualClock)->Name("far search, manual clock vs wall clock/fast");
+BENCHMARK(organismCycleDense)->Name("tick in a dense world");
+
+KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS()

@@ -149,4 +149,15 @@ TEST_F(SchedulerFixture, SpontaneousGenerationNeedsNegativeFoodInADeadCurrentCel
   EXPECT_EQ(sim.population, 0);
 }
 
+TEST_F(SchedulerFixture, SpontaneousGenerationBringsForthANewbornWithinReach) {
+  cellAtIndex(sim, 0, 0).food = -500;  // dead current cell; colour 0 like the untouched ground
+  ScriptedRandom draws{0.5f, 0.5f, 0.25f};  // rx = 350, ry = 300 (461 away), then the heading
+  sim.random = &draws;
+  runTick(sim, host);
+  EXPECT_EQ(draws.remaining(), 0u);
+  EXPECT_EQ(cellAtIndex(sim, 0, 0).food, 500);
+  EXPECT_TRUE(cellAtIndex(sim, 350, 300).isAlive());
+  EXPECT_EQ(sim.population, 1);
+}
+
 }  // namespace

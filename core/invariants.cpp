@@ -1,0 +1,63 @@
+#include "core/invariants.h"
+
+#include "core/world.h"
+
+#include <cmath>
+
+namespace {
+std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+std::optional<std::string> listedCellsLive(const Simulation& sim) {
+  std::optional<std::string> violation;
+  int entries = 0;
+  sim.liveList.forEach([&](int x, int y) {
+    ++entries;
+    if (violation) return;
+    if (x < 0 || x >= kWorldWidth || y < 0 || y >= kWorldHeight) violation = "entry outside the world " + at(x, y);
+    else if (!sim.world[y * kWorldWidth + x].isAlive()) violation = "entry names a dead cell " + at(x, y);
+  });
+  if (!violation && entries != sim.liveList.size()) violation = "entry count differs from the list size";
+  return violation;
+}
+
+std::optional<std::string> liveCellsListed(const Simulation& sim) {
+  for (int y = 0; y < kWorldHeight; ++y) {
+    for (int x = 0; x < kWorldWidth; ++x) {
+      const LifeCell& cell = sim.world[y * kWorldWidth + x];
+      if (cell.genome.size() > kGenomeLengthLimit) return "genome of impossible length at " + at(x, y);
+      if (cell.isAlive() && !sim.liveList.contains(x, y)) return "live cell not listed " + at(x, y);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> countersMatchRecount(const Simulation& sim) {
+  int32_t population = 0, plants = 0, animals = 0;
+  sim.liveList.forEach([&](int x, int y) {
+    if (!insideActiveWindow(sim, float(x), float(y))) return;
+    const LifeCell& cell = sim.world[y * kWorldWidth + x];
+    if (!cell.isAlive()) return;
+    ++population;
+    if (cell.motility > 0) ++animals;
+    else ++plants;
+  });
+  if (population != sim.population || plants != sim.plantCount || animals != sim.animalCount)
+    return "counters " + std::to_string(sim.population) + "/" + std::to_string(sim.plantCount) + "/" +
+           std::to_string(sim.animalCount) + " but a recount gives " + std::to_string(population) + "/" +
+           std::to_string(plants) + "/" + std::to_string(animals);
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> findInvariantViolation(const Simulation& sim, bool countersFresh) {
+  const int64_t cursor = sim.liveList.cursor;
+  if (cursor < 0 || cursor > std::max<int64_t>(1, sim.liveList.textLength()))
+    return "cursor " + std::to_string(cursor) + " outside the list of length " +
+           std::to_string(sim.liveList.textLength());
+  if (!std::isfinite(sim.scheduler.currentX) || !std::isfinite(sim.scheduler.currentY))
+    return "scheduler position is not a number";
+  if (auto v = listedCellsLive(sim)) return v;
+  if (auto v = liveCellsListed(sim)) return v;
+  if (countersFresh) return countersMatchRecount(sim);
+  return std::nullopt;
+}

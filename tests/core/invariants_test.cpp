@@ -1,0 +1,56 @@
+#include "core/invariants.h"
+#include "core/repaint.h"
+#include "core/world.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct InvariantsFixture : testing::Test {
+  ScriptedRandom random;
+  ManualClock clock;
+  Simulation sim{random, clock};
+  void SetUp() override {
+    sim.zoomFactor = 1;
+    computeActiveWindow(sim);
+    for (int i = 1; i <= 3; ++i) {
+      cellAtIndex(sim, i * 10, i * 20).alive = 1;
+      cellAtIndex(sim, i * 10, i * 20).motility = i == 2 ? 0.5f : 0;
+      addToLiveList(sim, float(i * 10), float(i * 20));
+    }
+  }
+};
+
+TEST_F(InvariantsFixture, AConsistentWorldPasses) {
+  EXPECT_EQ(findInvariantViolation(sim, false), std::nullopt);
+  repaintWalk(sim, {});
+  EXPECT_EQ(findInvariantViolation(sim, true), std::nullopt);
+}
+
+TEST(Invariants, EachKindOfCorruptionIsReported) {
+  struct Case { const char* expected; std::function<void(Simulation&)> corrupt; };
+  const Case cases[] = {
+      {"entry names a dead cell", [](Simulation& s) { cellAtIndex(s, 10, 20).alive = 0; }},
+      {"live cell not listed", [](Simulation& s) { cellAtIndex(s, 5, 5).alive = 1; }},
+      {"genome of impossible length", [](Simulation& s) { cellAtIndex(s, 1, 1).genome.resize(kGenomeLengthLimit + 1); }},
+      {"cursor", [](Simulation& s) { s.liveList.cursor = 1000; }},
+      {"counters", [](Simulation& s) { s.animalCount = 7; }},
+      {"not a number", [](Simulation& s) { s.scheduler.currentX = NAN; }},
+  };
+  for (const Case& c : cases) {
+    ScriptedRandom random;
+    ManualClock clock;
+    auto fresh = std::make_unique<Simulation>(random, clock);
+    fresh->zoomFactor = 1;
+    computeActiveWindow(*fresh);
+    cellAtIndex(*fresh, 10, 20).alive = 1;
+    addToLiveList(*fresh, 10, 20);
+    repaintWalk(*fresh, {});
+    c.corrupt(*fresh);
+    const auto violation = findInvariantViolation(*fresh, true);
+    ASSERT_TRUE(violation.has_value()) << c.expected;
+    EXPECT_NE(violation->find(c.expected), std::string::npos) << *violation;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// Running the world without a window, with exactly the window's dynamics: the headless runner
+// and the determinism test share it.
+
+#include "core/scheduler.h"
+#include "organisms/seeding.h"
+
+class ManualClock;
+struct Simulation;
+
+/// The tick's host without a window: yielding does nothing, a repaint only walks the list.
+class HeadlessHost final : public SchedulerHost {
+public:
+  explicit HeadlessHost(Simulation& sim) : sim_(sim) {}
+  void yieldToWindow() override {}
+  void repaintView() override;
+
+private:
+  Simulation& sim_;
+};
+
+/// The timer's interval between two ticks, seconds.
+inline constexpr double kTickInterval = 0.01;
+
+/// Clears the world, then seeds `plants` plants and `animals` animals, in that order; a
+/// progress callback that returns false stops the seeding.
+void startHeadlessWorld(Simulation& sim, double plants, double animals, const SeedingProgress& progress = {});
+/// One tick, after which the clock moves on by the timer's interval.
+void runHeadlessTick(Simulation& sim, HeadlessHost& host, ManualClock& clock);

@@ -1,0 +1,65 @@
+#include "core/state_hash.h"
+
+#include "core/world.h"
+
+#include <bit>
+#include <cstdio>
+
+namespace {
+/// FNV-style mixing of whole words: cheap enough to hash 420 000 cells after every run.
+class StateHasher {
+public:
+  void add(uint64_t word) {
+    hash_ = (hash_ ^ word) * 0x100000001B3ull;
+    hash_ ^= hash_ >> 32;
+  }
+  void add(int64_t v) { add(uint64_t(v)); }
+  void add(int32_t v) { add(uint64_t(uint32_t(v))); }
+  void add(int16_t v) { add(uint64_t(uint16_t(v))); }
+  void add(float v) { add(uint64_t(std::bit_cast<uint32_t>(v))); }
+  void add(double v) { add(std::bit_cast<uint64_t>(v)); }
+  void add(const std::u16string& text) {
+    add(uint64_t(text.size()));
+    for (char16_t unit : text) add(uint64_t(unit));
+  }
+  uint64_t value() const { return hash_; }
+
+private:
+  uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+void addCell(StateHasher& h, const LifeCell& c) {
+  h.add(c.alive); h.add(c.genome); h.add(c.genePos); h.add(c.geneWait); h.add(c.age);
+  h.add(c.mateSeekAge); h.add(c.mateAge); h.add(c.cloneAge); h.add(c.lifespan);
+  h.add(c.vitality); h.add(c.motility); h.add(c.speed);
+  h.add(c.colourRed); h.add(c.colourGreen); h.add(c.colourBlue); h.add(c.displayColour);
+  h.add(c.bodySize); h.add(c.heading); h.add(c.cloneBlock); h.add(c.targetX); h.add(c.targetY);
+  h.add(c.feelerAngle1); h.add(c.feelerAngle2); h.add(c.bodyLength);
+  h.add(c.food); h.add(c.foodCapacity); h.add(c.mateFoodFloor); h.add(c.cloneFoodFloor);
+  h.add(c.nutrientRed); h.add(c.nutrientGreen); h.add(c.nutrientBlue); h.add(c.cloneDelay);
+  h.add(c.mateColourRed); h.add(c.mateColourGreen); h.add(c.mateColourBlue);
+  h.add(c.foodColourRed); h.add(c.foodColourGreen); h.add(c.foodColourBlue);
+}
+}  // namespace
+
+uint64_t computeStateHash(const Simulation& sim) {
+  StateHasher h;
+  for (const LifeCell& cell : sim.world) addCell(h, cell);
+  h.add(int32_t(sim.liveList.size()));
+  sim.liveList.forEach([&](int x, int y) { h.add(int32_t(y * kWorldWidth + x)); });
+  h.add(sim.liveList.cursor);
+  h.add(sim.population); h.add(sim.plantCount); h.add(sim.animalCount);
+  h.add(sim.viewMinX); h.add(sim.viewMaxX); h.add(sim.viewWidth);
+  h.add(sim.viewMinY); h.add(sim.viewMaxY); h.add(sim.viewHeight);
+  h.add(sim.zoomFactor); h.add(sim.panX); h.add(sim.panY);
+  h.add(sim.plagueSpreadCount);
+  h.add(sim.scheduler.stepPhase); h.add(sim.scheduler.currentX); h.add(sim.scheduler.currentY);
+  h.add(sim.scheduler.lastRepaintTime);
+  return h.value();
+}
+
+std::string stateHashText(uint64_t hash) {
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
+  return buffer;
+}

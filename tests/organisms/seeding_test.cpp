@@ -1,0 +1,280 @@
+#include "organisms/seeding.h"
+
+#include "core/live_list_operations.h"
+#include "core/world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <vector>
+
+namespace {
+/// Scripted draws first, then one value for ever: a source on which mutation changes nothing.
+class ScriptedThenConstant final : public RandomSource {
+public:
+  ScriptedThenConstant(std::initializer_list<float> first, float rest) : first_(first), rest_(rest) {}
+  float next() override {
+    if (first_.empty()) return rest_;
+    const float r = first_.front();
+    first_.pop_front();
+    return r;
+  }
+
+private:
+  std::deque<float> first_;
+  float rest_;
+};
+
+/// Quick-start and rule breaking off: no mutation unless a 0.9 test passes, no filter draws.
+struct SeedingFixture : ::testing::Test {
+  ScriptedRandom random;
+  ManualClock clock;
+  Simulation sim{random, clock};
+  int columns = 0, rows = 0;  ///< choices of the placement draws
+
+  SeedingFixture() {
+    sim.rules.set(Rule::QuickStart, false);
+    sim.rules.set(Rule::BreakRules, false);
+    columns = nearestInt16(sim.viewWidth - 1) + 1;
+    rows = nearestInt16(sim.viewHeight - 1) + 1;
+  }
+
+  /// The draws of one organism placed on a free cell without mutation: position, the 0.9 test,
+  /// the heading, then the food and the three nutrients.
+  void scriptPlainOrganism(float stores = 0.5f) {
+    random.push({0.5f, 0.5f, 0.5f, 0.25f, stores, stores, stores, stores});
+  }
+
+  /// Every live cell is listed, every listed cell is alive, and the list is as long as it counts.
+  void expectConsistentWorld() {
+    int alive = 0;
+    for (const LifeCell& c : sim.world) alive += c.isAlive();
+    EXPECT_EQ(alive, sim.liveList.size());
+    sim.liveList.forEach([&](int x, int y) { EXPECT_TRUE(cellAtIndex(sim, x, y).isAlive()); });
+    EXPECT_EQ(sim.population, sim.liveList.size());
+  }
+};
+
+TEST_F(SeedingFixture, PlainPlantsTakeTheirDrawsInOrderAndGetSmallStores) {
+  random.push({0.1f, 0.2f, 0.5f, 0.0f, 0.99f, 0.99f, 0.99f, 0.99f});
+  random.push({0.3f, 0.4f, 0.5f, 0.0f, 0.1f, 0.2f, 0.3f, 0.4f});
+  random.push({0.6f, 0.7f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(seedOrganisms(sim, 3), 3);
+  EXPECT_EQ(random.remaining(), 0u);
+  EXPECT_EQ(sim.plantCount, 3);
+  EXPECT_EQ(sim.animalCount, 0);
+
+  const float x = wrapX(sim, float(std::floor(0.3 * columns) + double(sim.viewMinX)));
+  const float y = wrapY(sim, float(std::floor(0.4 * rows) + double(sim.viewMinY)));
+  const LifeCell& second = cellAt(sim, x, y);
+  EXPECT_TRUE(second.isAlive());
+  EXPECT_TRUE(second.genome.empty());
+  EXPECT_EQ(second.motility, 0);
+  EXPECT_DOUBLE_EQ(second.food, double(0.1f) * 0.3);
+  EXPECT_DOUBLE_EQ(second.nutrientRed, double(0.2f) * 0.2);
+  EXPECT_DOUBLE_EQ(second.nutrientBlue, double(0.4f) * 0.2);
+  sim.liveList.forEach([&](int cx, int cy) {
+    const LifeCell& c = cellAtIndex(sim, cx, cy);
+    EXPECT_LT(c.food, 0.3);
+    EXPECT_LT(c.nutrientGreen, 0.2);
+  });
+}
+
+TEST_F(SeedingFixture, AnAnimalStartsWithTheSeedGenome) {
+  scriptPlainOrganism();
+  EXPECT_EQ(seedOrganisms(sim, -1), 1);
+  EXPECT_EQ(random.remaining(), 0u);
+  bool found = false;
+  sim.liveList.forEach([&](int x, int y) {
+    const LifeCell& c = cellAtIndex(sim, x, y);
+    EXPECT_EQ(c.genome, (std::u16string{0x0A0A, 0x0303}));
+    EXPECT_EQ(c.motility, 0.03f);
+    found = true;
+  });
+  EXPECT_TRUE(found);
+  EXPECT_EQ(sim.animalCount, 1);
+}
+
+TEST_F(SeedingFixture, FractionalCountsAreCutAtTheWholeOrganism) {
+  scriptPlainOrganism();
+  random.push({0.7f, 0.7f, 0.5f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f});
+  EXPECT_EQ(seedOrganisms(sim, 2.5), 2);
+  EXPECT_EQ(random.remaining(), 0u);
+  EXPECT_EQ(seedOrganisms(sim, 0.4), 0);
+  EXPECT_EQ(seedOrganisms(sim, 0), 0);
+  EXPECT_EQ(sim.population, 2);
+}
+
+TEST_F(SeedingFixture, AMutatedOrganismHandsItsGenomeOnToTheNext) {
+  random.push({0.5f, 0.5f, 0.95f});  // the 0.9 test passes: mutation
+  random.push({0.999f, 65.5f / 256, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});  // append 'A' only
+  random.push({0.25f, 0.5f, 0.5f, 0.5f, 0.5f});
+  random.push({0.2f, 0.2f, 0.5f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f});  // no mutation of its own
+  EXPECT_EQ(seedOrganisms(sim, 2), 2);
+  EXPECT_EQ(random.remaining(), 0u);
+  sim.liveList.forEach([&](int x, int y) { EXPECT_EQ(cellAtIndex(sim, x, y).genome, u"A"); });
+}
+
+TEST_F(SeedingFixture, QuickStartAnimalsAreReadFromTheirSeedMarker) {
+  sim.rules.set(Rule::QuickStart, true);
+  random.push({0.0f, 1 / 64.0f, 2 / 64.0f, 63.5f / 64});  // quick-start text 0, 1, 2, 63
+  random.push({0.5f, 0.5f, 0.5f});                         // position, the 0.9 test: quick-start mutates
+  random.push({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});       // mutation: no operator fires
+  random.push({0.25f, 0.5f, 0.5f, 0.5f, 0.5f});            // heading, stores
+  EXPECT_EQ(seedOrganisms(sim, -1), 1);
+  EXPECT_EQ(random.remaining(), 0u);
+  sim.liveList.forEach([&](int x, int y) {
+    const LifeCell& c = cellAtIndex(sim, x, y);
+    EXPECT_EQ(c.genome, (std::u16string{0x0A0A, 0x0303, 0, 1, 2, 63}));
+    EXPECT_EQ(c.motility, 0.03f);
+    EXPECT_DOUBLE_EQ(c.food, 0.5 * 0.3);  // birth reset the mutation's cost
+  });
+}
+
+TEST_F(SeedingFixture, AnAnimalWhoseMarkerIsGoneGetsTheSeedGenomeInFront) {
+  random.push({0.5f, 0.5f, 0.95f});
+  // Mutation: point mutation A turns the marker 0x0A0A into 0x0A08 (offset -2, low byte).
+  random.push({0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f});
+  random.push({0.25f, 0.5f, 0.5f, 0.5f, 0.5f});
+  EXPECT_EQ(seedOrganisms(sim, -1), 1);
+  EXPECT_EQ(random.remaining(), 0u);
+  sim.liveList.forEach([&](int x, int y) {
+    const LifeCell& c = cellAtIndex(sim, x, y);
+    EXPECT_EQ(c.genome, (std::u16string{0x0A0A, 0x0303, 0x0A08, 0x0303}));
+    EXPECT_EQ(c.motility, 0.03f);
+  });
+}
+
+TEST_F(SeedingFixture, APlantThatWouldMoveIsMutatedAndRebornUntilItStands) {
+  random.push({0.5f, 0.5f, 0.95f});
+  // Mutation: append code 138 (op 10), duplicate it: op 10 with operand 10.
+  random.push({0.999f, 138.5f / 256, 0.95f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+  random.push(0.25f);  // birth: an animal, motility 0.1
+  // Mutation deletes both codons, rebirth draws a heading: motility 0 now.
+  random.push({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.995f, 0.0f, 0.75f});
+  random.push({0.5f, 0.5f, 0.5f, 0.5f});
+  EXPECT_EQ(seedOrganisms(sim, 1), 1);
+  EXPECT_EQ(random.remaining(), 0u);
+  sim.liveList.forEach([&](int x, int y) {
+    const LifeCell& c = cellAtIndex(sim, x, y);
+    EXPECT_EQ(c.motility, 0);
+    EXPECT_TRUE(c.genome.empty());
+    EXPECT_EQ(c.heading, float(0.25 * 2 * 3.14159265358979));  // rebirth keeps the heading
+  });
+  // Birth counted it as an animal; the rebirth did not count it again.
+  EXPECT_EQ(sim.animalCount, 1);
+  EXPECT_EQ(sim.plantCount, 0);
+}
+
+TEST_F(SeedingFixture, APlantThatNeverStopsMovingIsGivenUpAfterABound) {
+  // After the scripted start every draw is 0.5, under which mutation changes nothing at all.
+  ScriptedThenConstant source({0.5f, 0.5f, 0.95f, 0.999f, 138.5f / 256, 0.95f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, 0.5f);
+  sim.random = &source;
+  EXPECT_EQ(seedOrganisms(sim, 1), 1);
+  EXPECT_EQ(sim.liveList.size(), 1);
+  sim.liveList.forEach([&](int x, int y) { EXPECT_EQ(cellAtIndex(sim, x, y).motility, 0.1f); });
+  expectConsistentWorld();
+}
+
+TEST_F(SeedingFixture, AFullWindowCostsEveryTryAndOverwritesTheLastPosition) {
+  sim.zoomFactor = 350;  // a window of 2 x 2 cells
+  computeActiveWindow(sim);
+  ASSERT_EQ(nearestInt16(sim.viewWidth - 1) + 1, 2);
+  ASSERT_EQ(nearestInt16(sim.viewHeight - 1) + 1, 2);
+  for (int x = 349; x <= 350; ++x)
+    for (int y = 299; y <= 300; ++y) {
+      cellAtIndex(sim, x, y).alive = 1;
+      cellAtIndex(sim, x, y).age = 7;
+      addToLiveList(sim, float(x), float(y));
+    }
+  for (int i = 0; i < 2 * 1301; ++i) random.push(0.0f);
+  random.push({0.5f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f});
+  EXPECT_EQ(seedOrganisms(sim, 1), 1);
+  EXPECT_EQ(random.remaining(), 0u);
+  const LifeCell& c = cellAt(sim, wrapX(sim, sim.viewMinX), wrapY(sim, sim.viewMinY));
+  EXPECT_EQ(c.age, 0);
+  EXPECT_EQ(sim.liveList.size(), 4);
+  expectConsistentWorld();
+}
+
+TEST_F(SeedingFixture, ProgressIsReportedAndAStopKeepsAConsistentWorld) {
+  SeededRandom seeded(3);
+  sim.random = &seeded;
+  sim.rules.set(Rule::QuickStart, true);
+  std::vector<double> reports;
+  const double placed = seedOrganisms(sim, 1e300, [&](double done, double requested) {
+    reports.push_back(done);
+    EXPECT_EQ(requested, 1e300);
+    return reports.size() < 2;
+  });
+  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_GT(reports[0], 0);
+  EXPECT_EQ(placed, reports[1]);
+  EXPECT_EQ(sim.liveList.size(), int(placed));
+  expectConsistentWorld();
+}
+
+TEST_F(SeedingFixture, ProgressThatGoesOnSeedsEverything) {
+  SeededRandom seeded(4);
+  sim.random = &seeded;
+  int reports = 0;
+  EXPECT_EQ(seedOrganisms(sim, -1000, [&](double, double) { return ++reports > 0; }), 1000);
+  EXPECT_GT(reports, 0);
+  EXPECT_EQ(sim.liveList.size(), 1000);
+  expectConsistentWorld();
+}
+
+struct CullingFixture : SeedingFixture {
+  /// A listed organism at (x, y); `animal` gives it motility.
+  void place(int x, int y, bool animal) {
+    LifeCell& c = cellAtIndex(sim, x, y);
+    c.alive = 1;
+    c.motility = animal ? 0.5f : 0;
+    addToLiveList(sim, float(x), float(y));
+  }
+  bool alive(int x, int y) { return cellAtIndex(sim, x, y).isAlive(); }
+};
+
+TEST_F(CullingFixture, AnimalsAreRemovedUpToWhatTheCountersOffer) {
+  place(300, 200, true);
+  place(301, 200, false);
+  place(302, 200, true);
+  place(303, 200, false);
+  place(304, 200, true);
+  cullOrganisms(sim, -5);
+  EXPECT_FALSE(alive(300, 200) || alive(302, 200) || alive(304, 200));
+  EXPECT_TRUE(alive(301, 200) && alive(303, 200));
+  EXPECT_EQ(sim.animalCount, 0);
+  EXPECT_EQ(sim.plantCount, 2);
+}
+
+TEST_F(CullingFixture, OnlyTheActiveWindowIsCulled) {
+  sim.zoomFactor = 1;  // listed while the whole world was shown, then zoomed in
+  computeActiveWindow(sim);
+  place(10, 200, false);
+  place(300, 200, false);
+  place(690, 590, false);
+  place(301, 200, false);
+  sim.zoomFactor = 1.5f;
+  computeActiveWindow(sim);
+  cullOrganisms(sim, 4);
+  EXPECT_TRUE(alive(10, 200) && alive(690, 590));
+  EXPECT_FALSE(alive(300, 200) || alive(301, 200));
+  EXPECT_EQ(sim.liveList.text(), "[A,C8][2B2,24E]");
+}
+
+TEST_F(CullingFixture, TheWalkStartsAtTheSecondEntryAndEndsWithTheFirst) {
+  place(300, 200, false);
+  place(301, 200, false);
+  place(302, 200, false);
+  cullOrganisms(sim, 1);
+  EXPECT_TRUE(alive(300, 200) && alive(302, 200));
+  EXPECT_FALSE(alive(301, 200));
+  cullOrganisms(sim, 2);
+  EXPECT_EQ(sim.liveList.size(), 0);
+  cullOrganisms(sim, 3);
+  cullOrganisms(sim, -3);
+  EXPECT_EQ(sim.population, 0);
+}
+}  // namespace

@@ -1,0 +1,111 @@
+#include "core/headless_run.h"
+#include "core/state_hash.h"
+#include "core/world.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+/// The hash after the fixed small run below. When a change alters the dynamics on purpose,
+/// update it in the same commit and say why.
+constexpr const char* kPinnedStateHash = "e1a30682bc6b5b62";
+
+std::string smallRunHash() {
+  SeededRandom random(7);
+  ManualClock clock(43200);
+  Simulation sim(random, clock);
+  startHeadlessWorld(sim, 40, 8);
+  HeadlessHost host(sim);
+  for (int tick = 0; tick < 300; ++tick) runHeadlessTick(sim, host, clock);
+  return stateHashText(computeStateHash(sim));
+}
+
+TEST(HeadlessRun, TheSmallFixedSeedRunEndsInThePinnedState) {
+  EXPECT_EQ(smallRunHash(), kPinnedStateHash);
+}
+
+TEST(StateHash, NoticesAChangeAnywhere) {
+  ScriptedRandom random;
+  ManualClock clock;
+  Simulation sim(random, clock);
+  const uint64_t empty = computeStateHash(sim);
+
+  cellAtIndex(sim, 699, 599).genome = u"a";
+  const uint64_t withGenome = computeStateHash(sim);
+  EXPECT_NE(withGenome, empty);
+  cellAtIndex(sim, 699, 599).genome = std::u16string(1, u'\0');
+  EXPECT_NE(computeStateHash(sim), withGenome);
+
+  cellAtIndex(sim, 0, 0).foodColourBlue = 1;
+  const uint64_t withColour = computeStateHash(sim);
+  cellAtIndex(sim, 0, 0).foodColourBlue = 0;
+  cellAtIndex(sim, 0, 0).mateColourBlue = 1;
+  EXPECT_NE(computeStateHash(sim), withColour);
+
+  sim.liveList.append(1, 2);
+  sim.liveList.append(3, 4);
+  const uint64_t listed = computeStateHash(sim);
+  sim.liveList.cursor = 5;
+  EXPECT_NE(computeStateHash(sim), listed);
+  sim.liveList.cursor = 0;
+  sim.liveList.clear();
+  sim.liveList.append(3, 4);
+  sim.liveList.append(1, 2);
+  EXPECT_NE(computeStateHash(sim), listed);
+}
+
+/// Output and exit status of the headless program run with `arguments`.
+struct ProgramRun { std::string output; int status; };
+
+std::string programPath() {
+  const char* binaryDir = std::getenv("KESTRELLE_BINARY_DIR");
+  return std::string(binaryDir ? binaryDir : ".") + "/tools/kestrelle_headless";
+}
+
+ProgramRun runProgram(const std::string& arguments) {
+  const std::string program = programPath();
+  ProgramRun run{"", -1};
+  FILE* pipe = popen((program + " " + arguments + " 2>&1").c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+  run.status = pclose(pipe);
+  return run;
+}
+
+struct HeadlessProgram : ::testing::Test {
+  void SetUp() override {
+    ASSERT_EQ(access(programPath().c_str(), X_OK), 0) << programPath() << " is not built";
+  }
+};
+
+TEST_F(HeadlessProgram, TheSameOptionsGiveTheSameOutputByteForByte) {
+  const std::string options = "--plants 30 --animals 5 --ticks 200 --every 50 --seed 3 --set mChkAllowPlagues=off";
+  const ProgramRun first = runProgram(options);
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(runProgram(options).output, first.output);
+  EXPECT_NE(first.output.find("final: tick 200"), std::string::npos) << first.output;
+
+  const ProgramRun csv = runProgram("--plants 30 --animals 5 --ticks 200 --every 100 --seed 3 --csv");
+  EXPECT_EQ(csv.output.substr(0, csv.output.find('\n')),
+            "tick,clock,population,plants,animals,listed,deaths,matings,clonings,state");
+}
+
+TEST_F(HeadlessProgram, BadOptionsAreRefusedWithAMessage) {
+  for (const char* arguments : {"--ticks -1", "--plants", "--zoom 0", "--set mChkNoSuchRule=on",
+                                "--set mChkAllowPlagues=maybe", "--seed 1.5", "--frobnicate 3"}) {
+    const ProgramRun run = runProgram(arguments);
+    EXPECT_NE(run.status, 0) << arguments;
+    EXPECT_NE(run.output.find("(see --help)"), std::string::npos) << arguments << ": " << run.output;
+  }
+  const ProgramRun help = runProgram("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--set NAME=on|off"), std::string::npos);
+}
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The headless runner's command line.
+
+#include "core/rules.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct RunOptions {
+  double plants = 200;          ///< plants seeded after the world is cleared
+  double animals = 20;          ///< animals seeded after the plants
+  uint64_t ticks = 5000;        ///< one tick is 10 ms of the program's clock
+  uint64_t seed = 1;            ///< seed of the random source
+  uint64_t every = 500;         ///< ticks between two counter lines; 0: only the final line
+  double startTime = 43200;     ///< clock at the start, seconds since midnight (noon)
+  float zoom = 1.5f;            ///< the window's start zoom
+  float panX = 0, panY = 0;     ///< cells
+  std::vector<std::pair<Rule, bool>> switches;  ///< in the order given
+  bool csv = false;
+  bool progress = true;         ///< a progress line on stderr when it is a terminal
+  bool help = false;
+  bool listSwitches = false;
+};
+
+/// Reads the arguments; on a bad one returns false with a message in `error`.
+bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);
+
+/// The text that --help prints.
+std::string usageText();
+/// Every switch with its item name, caption and start state.
+std::string switchListText();

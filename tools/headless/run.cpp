@@ -1,0 +1,92 @@
+#include "tools/headless/run.h"
+
+#include "core/clock.h"
+#include "core/headless_run.h"
+#include "core/random_source.h"
+#include "core/state_hash.h"
+#include "core/world.h"
+#include "tools/headless/progress_line.h"
+
+#include <cstdio>
+
+namespace {
+/// Counts the audible events instead of playing them: deaths, matings and clonings.
+class EventCounter final : public SoundEvents {
+public:
+  void playDeathTone() override { ++deaths; }
+  void playMatingTone() override { ++matings; }
+  void playCloningTone() override { ++clonings; }
+  uint64_t deaths = 0, matings = 0, clonings = 0;
+};
+
+struct Reporter {
+  std::ostream& out;
+  bool csv;
+
+  void header() {
+    if (csv) out << "tick,clock,population,plants,animals,listed,deaths,matings,clonings,state\n";
+    else out << "    tick      clock population   plants  animals   listed   deaths  matings clonings\n";
+  }
+
+  void line(uint64_t tick, Simulation& sim, const EventCounter& events, const char* state) {
+    char buffer[256];
+    const char* format = csv ? "%llu,%.2f,%d,%d,%d,%d,%llu,%llu,%llu,%s\n"
+                             : "%8llu %10.2f %10d %8d %8d %8d %8llu %8llu %8llu%s\n";
+    std::snprintf(buffer, sizeof buffer, format, static_cast<unsigned long long>(tick),
+                  double(readClock(sim)), sim.population, sim.plantCount, sim.animalCount,
+                  sim.liveList.size(), static_cast<unsigned long long>(events.deaths),
+                  static_cast<unsigned long long>(events.matings),
+                  static_cast<unsigned long long>(events.clonings), state);
+    out << buffer;
+  }
+
+  void final(uint64_t tick, Simulation& sim, const EventCounter& events, const std::string& hash) {
+    if (csv) {
+      line(tick, sim, events, hash.c_str());
+      return;
+    }
+    out << "final: tick " << tick << ", population " << sim.population << " (plants " << sim.plantCount
+        << ", animals " << sim.animalCount << "), listed " << sim.liveList.size() << ", deaths "
+        << events.deaths << ", matings " << events.matings << ", clonings " << events.clonings
+        << ", state " << hash << "\n";
+  }
+};
+
+void applyOptions(Simulation& sim, const RunOptions& options) {
+  sim.rules.set(Rule::EnableSounds, true);
+  for (const auto& [rule, on] : options.switches) sim.rules.set(rule, on);
+  sim.zoomFactor = options.zoom;
+  sim.panX = options.panX;
+  sim.panY = options.panY;
+  computeActiveWindow(sim);
+}
+}  // namespace
+
+void runHeadless(const RunOptions& options, std::ostream& out, const std::atomic<bool>& stop) {
+  SeededRandom random(options.seed);
+  ManualClock clock(options.startTime);
+  Simulation sim(random, clock);
+  EventCounter events;
+  sim.sounds = &events;
+  applyOptions(sim, options);
+  ProgressLine progress(options.progress);
+
+  startHeadlessWorld(sim, options.plants, options.animals, [&](double placed, double requested) {
+    progress.show("seeding", placed, requested);
+    return !stop;
+  });
+
+  Reporter report{out, options.csv};
+  report.header();
+  report.line(0, sim, events, "");
+  HeadlessHost host(sim);
+  uint64_t tick = 0;
+  while (tick < options.ticks && !stop) {
+    runHeadlessTick(sim, host, clock);
+    ++tick;
+    if (options.every > 0 && tick % options.every == 0 && tick < options.ticks) report.line(tick, sim, events, "");
+    if (tick % 256 == 0) progress.show("tick", double(tick), double(options.ticks));
+  }
+  progress.clear();
+  report.final(tick, sim, events, stateHashText(computeStateHash(sim)));
+}

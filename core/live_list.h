@@ -38,6 +38,18 @@ public:
       if (cell >= 0) visit(cell % kWidth, cell / kWidth);
   }
 
+  /// Visits every entry once in the order repeated `next` calls would, starting after the
+  /// current entry (the one whose "[" the cursor is on) and ending with it; the cursor stays.
+  template <class F> void forEachAfterCurrent(F&& visit) const {
+    if (count_ == 0 || cursor < 1 || cursor > totalLength_) return;
+    const int current = slotHoldingChar(cursor);
+    const int slots = int(slotCell_.size());
+    for (int i = 1; i <= slots; ++i) {
+      const int32_t cell = slotCell_[(current + i) % slots];
+      if (cell >= 0) visit(cell % kWidth, cell / kWidth);
+    }
+  }
+
   static int entryLength(int x, int y);
   static std::string entryText(int x, int y);
 

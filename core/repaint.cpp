@@ -6,19 +6,20 @@
 void repaintWalk(Simulation& sim, const DrawItem& drawItem) {
   sim.population = sim.plantCount = sim.animalCount = 0;
   if (sim.liveList.empty()) return;
+  // The first entry is the stop mark; the walk takes every other entry in turn and the stop mark
+  // last, which leaves the cursor on the stop mark. Nothing in the walk changes the list, so it
+  // runs straight through the entries rather than searching for each.
   float x0 = 0, y0 = 0;
   nextOrganism(sim, x0, y0);
-  float x = x0, y = y0;
-  do {
-    nextOrganism(sim, x, y);
-    if (insideActiveWindow(sim, x, y)) {
-      if (drawItem) drawItem(x, y);
-      const LifeCell& cell = cellAt(sim, x, y);
-      if (cell.isAlive()) {
-        ++sim.population;
-        if (cell.motility > 0) ++sim.animalCount;
-        else ++sim.plantCount;
-      }
+  sim.liveList.forEachAfterCurrent([&](int column, int row) {
+    const float x = float(column), y = float(row);
+    if (!insideActiveWindow(sim, x, y)) return;
+    if (drawItem) drawItem(x, y);
+    const LifeCell& cell = cellAtIndex(sim, column, row);
+    if (cell.isAlive()) {
+      ++sim.population;
+      if (cell.motility > 0) ++sim.animalCount;
+      else ++sim.plantCount;
     }
-  } while (!(x == x0 && y == y0));
+  });
 }

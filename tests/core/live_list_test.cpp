@@ -154,6 +154,36 @@ TEST(LiveListDifferential, MatchesTheTextListStepByStep) {
   }
 }
 
+// The repaint's straight run through the entries visits them as repeated next calls would.
+TEST(LiveListDifferential, StraightWalkMatchesRepeatedNext) {
+  std::mt19937 rng(9);
+  LiveList list;
+  std::vector<std::pair<int, int>> cells;
+  for (int round = 0; round < 200; ++round) {
+    for (int i = 0; i < 20; ++i) {
+      const int x = int(rng() % 700), y = int(rng() % 600);
+      if (list.append(x, y)) cells.emplace_back(x, y);
+    }
+    for (int i = 0; i < 8 && !cells.empty(); ++i) {
+      const std::size_t k = rng() % cells.size();
+      list.remove(cells[k].first, cells[k].second);
+      cells.erase(cells.begin() + long(k));
+    }
+    int x, y;
+    list.next(x, y);
+    const int32_t cursor = list.cursor;
+    std::vector<std::pair<int, int>> straight, stepped;
+    list.forEachAfterCurrent([&](int cx, int cy) { straight.emplace_back(cx, cy); });
+    ASSERT_EQ(list.cursor, cursor);
+    for (int i = 0; i < list.size(); ++i) {
+      list.next(x, y);
+      stepped.emplace_back(x, y);
+    }
+    ASSERT_EQ(straight, stepped) << "round " << round;
+    ASSERT_EQ(list.cursor, cursor);
+  }
+}
+
 TEST(LiveListDifferential, ClearKeepsTheCursor) {
   LiveList fast;
   fast.append(1, 1);

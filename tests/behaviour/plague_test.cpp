@@ -1,17 +1,13 @@
 #include "behaviour/plague.h"
 
-#include "behaviour/colour_tests.h"
-#include "behaviour/death.h"
 #include "core/live_list_operations.h"
 #include "core/scheduler.h"
 #include "core/world.h"
-#include "reproduction/search.h"
+#include "recursive_plague_spread.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
-#include <memory>
 
 namespace {
 struct Colour { int16_t red, green, blue; };
@@ -34,6 +30,10 @@ void fillBlock(Simulation& sim, int x0, int y0, int size) {
   for (int x = x0; x < x0 + size; ++x)
     for (int y = y0; y < y0 + size; ++y) placeOrganism(sim, float(x), float(y));
 }
+
+/// The eight neighbours of (300, 300), the first one diagonal so that a search can find it.
+constexpr float kNeighbourX[] = {301, 301, 300, 299, 299, 300, 301, 299};
+constexpr float kNeighbourY[] = {301, 300, 301, 301, 300, 299, 299, 299};
 
 class Plague : public ::testing::Test {
 protected:
@@ -95,6 +95,30 @@ TEST_F(Plague, TheCountWrapsInSixteenBits) {
   EXPECT_LT(countRingNeighbours(sim, 300, 300), 0);
 }
 
+TEST_F(Plague, AnOutbreakNeedsAKinVictimInACrowd) {
+  const struct { const char* name; bool startAlive; Colour neighbours; int neighbourCount; int killed; } cases[] = {
+      {"empty start", false, kKin, 8, 0},
+      {"strangers all around", true, kStranger, 8, 0},
+      {"a lone neighbour counts only the start on its ring", true, kKin, 1, 0},
+      {"kin all around", true, kKin, 8, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int x = 298; x <= 302; ++x)
+      for (int y = 298; y <= 302; ++y) cellAt(sim, float(x), float(y)) = LifeCell{};
+    if (c.startAlive) placeOrganism(sim, 300, 300);
+    for (int k = 0; k < c.neighbourCount; ++k) placeOrganism(sim, kNeighbourX[k], kNeighbourY[k], c.neighbours);
+    if (c.killed) random.push({0.5f, 0.5f});  // the first spread draws the victim's own cell
+    spreadPlague(sim, 300, 300);
+    EXPECT_EQ(random.remaining(), 0u);
+    int alive = 0;
+    for (int x = 299; x <= 301; ++x)
+      for (int y = 299; y <= 301; ++y) alive += cellAt(sim, float(x), float(y)).isAlive();
+    EXPECT_EQ(alive, c.neighbourCount + c.startAlive - c.killed);
+    EXPECT_EQ(cellAt(sim, 300, 300).isAlive(), c.startAlive);
+  }
+}
+
 class RecordingHost : public SchedulerHost {
 public:
   void yieldToWindow() override {}
@@ -108,8 +132,6 @@ TEST_F(Plague, TheTickStartsAnOutbreakOnlyInACrowdOfAPopulationAbove200) {
       {1, 3, 201, false}, {1, 4, 201, true}, {1, 8, 200, false}, {0, 4, 201, false},
       {0, 5, 201, true},
   };
-  const float neighbourX[] = {301, 301, 300, 299, 299, 300, 301, 299};
-  const float neighbourY[] = {300, 301, 301, 301, 300, 299, 299, 299};
   for (const auto& c : cases) {
     ScriptedRandom draws{0.5f, 0.5f};  // an outbreak's first spread ends at once
     Simulation world(draws, clock);
@@ -121,7 +143,7 @@ TEST_F(Plague, TheTickStartsAnOutbreakOnlyInACrowdOfAPopulationAbove200) {
     computeActiveWindow(world);
     placeOrganism(world, 300, 300).motility = c.motility;
     addToLiveList(world, 300, 300);
-    for (int k = 0; k < c.neighbours; ++k) placeOrganism(world, neighbourX[k], neighbourY[k]);
+    for (int k = 0; k < c.neighbours; ++k) placeOrganism(world, kNeighbourX[k], kNeighbourY[k]);
     world.population = c.population;
     world.scheduler.currentX = 10;
     world.scheduler.currentY = 10;
@@ -141,26 +163,6 @@ TEST_F(Plague, TheTickStartsAnOutbreakOnlyInACrowdOfAPopulationAbove200) {
 }  // namespace
 
 namespace {
-// The spread written as plain recursion: the form whose kills and draws the program's must match.
-void recursiveSpread(Simulation& sim, float x, float y) {
-  if (!cellAt(sim, x, y).isAlive()) return;
-  float vx = x, vy = y;
-  SearchRequest anyone;
-  anyone.mayTakeAnimals = anyone.mayTakePlants = true;
-  if (!findOrganismNear(sim, vx, vy, anyone)) return;
-  if (!isKin(sim, vx, vy, x, y)) return;
-  if (countRingNeighbours(sim, vx, vy) < 2) return;
-  killOrganism(sim, vx, vy);
-  sim.plagueSpreadCount = 0;
-  while (sim.plagueSpreadCount <= 2) {
-    const float nx = float(vx - std::floor(double(draw(sim)) * 3 - 1));
-    const float ny = float(vy - std::floor(double(draw(sim)) * 3 - 1));
-    if (nx == vx && ny == vy) return;
-    recursiveSpread(sim, wrapX(sim, nx), wrapY(sim, ny));
-    sim.plagueSpreadCount = int16_t(sim.plagueSpreadCount + 1);
-  }
-}
-
 // A seeded source that, at every draw, stamps the cells of a region that died since the last
 // draw with the draw's number: two runs with equal stamps killed the same cells in the same order
 // between the same draws (every kill is followed by a draw).
@@ -237,22 +239,6 @@ TEST(PlagueSpread, KillsAndDrawsMatchThoseOfTheRecursiveForm) {
   }
   EXPECT_GT(deepestOutbreak, 20u);  // the worlds are crowded enough to test nested spreads
 }
-
-// Draws that send every spread one cell east (x offset +1, y offset 0) a given number of times,
-// then draw the victim's own cell.
-class EastwardDraws : public RandomSource {
-public:
-  explicit EastwardDraws(std::size_t eastwardSteps) : eastwardDraws_(2 * eastwardSteps) {}
-  float next() override {
-    const std::size_t k = taken++;
-    if (k < eastwardDraws_) return k % 2 == 0 ? 0.f : 0.5f;
-    return 0.5f;
-  }
-  std::size_t taken = 0;
-
-private:
-  std::size_t eastwardDraws_;
-};
 
 TEST(PlagueSpread, ALongChainOfKinDoesNotExhaustTheStack) {
   // A world full of kin: every eastward spread finds a fresh victim, so each one is a level

@@ -1,0 +1,208 @@
+#include "ui/pointer_actions.h"
+
+#include "core/clock.h"
+#include "core/live_list_operations.h"
+#include "core/random_source.h"
+#include "core/world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Two genes of op 32 (body size + 1) with operand 3, then one that birth does not reach: a newborn
+// of this genome has body size 2.
+const std::u16string kTwoGrowthGenes = u"\x2020\x0303\x2020\x0303" u"AB";
+
+struct Pointer : testing::Test {
+  ScriptedRandom random;
+  ManualClock clock{5000};
+  Simulation sim{random, clock};
+  LifeCell clipboard;
+  void SetUp() override {
+    sim.rules.set(Rule::BreakRules, false);
+    window(1);
+  }
+  void window(float zoom, float panX = 0, float panY = 0) {
+    sim.zoomFactor = zoom;
+    sim.panX = panX;
+    sim.panY = panY;
+    computeActiveWindow(sim);
+  }
+  LifeCell& organism(int x, int y, std::u16string genome = kTwoGrowthGenes, float motility = 0) {
+    LifeCell& c = cellAtIndex(sim, x, y);
+    c.alive = 1;
+    c.genome = std::move(genome);
+    c.bodySize = 1;
+    c.motility = motility;
+    c.age = 40;
+    c.food = 3;
+    addToLiveList(sim, float(x), float(y));
+    return c;
+  }
+  bool listed(int x, int y) { return sim.liveList.contains(x, y); }
+};
+
+TEST_F(Pointer, APixelMapsToTheNearestCellOfTheActiveWindow) {
+  window(2);
+  for (double viewWidth : {300.0, 497.0, 1000.0}) {
+    const ViewScale scale{viewWidth / 700 * 2, viewWidth / 600 * 2};
+    float wx = -1, wy = -1;
+    pointerWorldPosition(sim, scale, 0, 0, wx, wy);
+    EXPECT_EQ(wx, 175);
+    EXPECT_EQ(wy, 150);
+  }
+  // 2.5 cells in rounds to 2, 3.5 to 4 (ties to even).
+  window(1);
+  const ViewScale two{2, 2};
+  float wx = 0, wy = 0;
+  pointerWorldPosition(sim, two, 5, 7, wx, wy);
+  EXPECT_EQ(wx, 2);
+  EXPECT_EQ(wy, 4);
+}
+
+TEST_F(Pointer, RightButtonPicksUpTheOrganismUnderThePointer) {
+  LifeCell& c = organism(300, 200);
+  c.motility = 2;
+  const int32_t before = sim.population;
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Right), 300, 200, clipboard);
+  EXPECT_EQ(clipboard.genome, kTwoGrowthGenes);
+  EXPECT_EQ(clipboard.age, 40);
+  EXPECT_TRUE(clipboard.isAlive());
+  EXPECT_FALSE(c.isAlive());
+  EXPECT_TRUE(c.genome.empty());
+  EXPECT_EQ(c.food, 3);  // left as remains
+  EXPECT_FALSE(listed(300, 200));
+  EXPECT_EQ(sim.population, before - 1);
+  EXPECT_EQ(random.remaining(), 0u);
+}
+
+TEST_F(Pointer, RightButtonOnEmptyGroundPicksUpANeighbourWithinReach) {
+  organism(304, 203, u"AB");
+  pickUpOrganism(sim, 300, 200, clipboard);
+  EXPECT_EQ(clipboard.genome, u"AB");
+  EXPECT_FALSE(cellAtIndex(sim, 304, 203).isAlive());
+  EXPECT_FALSE(listed(304, 203));
+}
+
+TEST_F(Pointer, RightButtonWithNothingInReachKeepsTheClipboard) {
+  clipboard.genome = u"kept";
+  LifeCell& far = organism(320, 215);
+  pickUpOrganism(sim, 300, 200, clipboard);
+  EXPECT_EQ(clipboard.genome, u"kept");
+  EXPECT_TRUE(far.isAlive());
+  EXPECT_TRUE(listed(320, 215));
+}
+
+TEST_F(Pointer, LeftButtonPutsDownANewbornWithTheClipboardsGenomeAndDrawsInOrder) {
+  organism(100, 100);
+  pickUpOrganism(sim, 100, 100, clipboard);
+  random.push(0.25f);                                    // heading
+  for (float r : {0.5f, 0.25f, 0.75f, 0.125f}) random.push(r);  // food, red, green, blue
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), 400, 300, clipboard);
+  EXPECT_EQ(random.remaining(), 0u);
+  const LifeCell& c = cellAtIndex(sim, 400, 300);
+  EXPECT_TRUE(c.isAlive());
+  EXPECT_EQ(c.genome, kTwoGrowthGenes);
+  EXPECT_EQ(c.age, 0);
+  EXPECT_EQ(c.bodySize, 2);
+  EXPECT_EQ(c.food, 0.5f * 0.3);
+  EXPECT_EQ(c.nutrientRed, 0.25f * 0.2);
+  EXPECT_EQ(c.nutrientGreen, 0.75f * 0.2);
+  EXPECT_EQ(c.nutrientBlue, 0.125f * 0.2);
+  EXPECT_TRUE(listed(400, 300));
+  EXPECT_EQ(clipboard.genome, kTwoGrowthGenes);  // the clipboard can be put down again
+}
+
+TEST_F(Pointer, PutDownOnGroundAddsToItsFoodAndNutrients) {
+  LifeCell& ground = cellAtIndex(sim, 50, 60);
+  ground.food = -2;
+  ground.nutrientRed = 1;
+  for (float r : {0.0f, 0.5f, 0.5f, 0.5f, 0.5f}) random.push(r);
+  putDownOrganism(sim, 50, 60, clipboard);
+  // Birth resets the record first, so the cell's old stores are gone.
+  EXPECT_EQ(ground.food, 0.5f * 0.3);
+  EXPECT_EQ(ground.nutrientRed, 0.5f * 0.2);
+}
+
+TEST_F(Pointer, LeftButtonOnALiveOrganismDoesNothing) {
+  clipboard.genome = u"XY";
+  LifeCell& c = organism(200, 150);
+  putDownOrganism(sim, 200, 150, clipboard);
+  EXPECT_EQ(c.genome, kTwoGrowthGenes);
+  EXPECT_EQ(c.age, 40);
+  EXPECT_EQ(random.remaining(), 0u);  // no draw taken (the scripted source would throw)
+}
+
+TEST_F(Pointer, LeftButtonBeforeAnyPickUpPutsDownANewbornWithAnEmptyGenome) {
+  for (int i = 0; i < 5; ++i) random.push(0.5f);
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), 10, 20, clipboard);
+  const LifeCell& c = cellAtIndex(sim, 10, 20);
+  EXPECT_TRUE(c.isAlive());
+  EXPECT_TRUE(c.genome.empty());
+  EXPECT_EQ(c.bodySize, 1);
+  EXPECT_EQ(c.lifespan, 23);
+  EXPECT_EQ(sim.population, 1);
+  EXPECT_EQ(random.remaining(), 0u);
+}
+
+TEST_F(Pointer, MiddleAndOtherButtonsDoNothing) {
+  clipboard.genome = u"kept";
+  LifeCell& c = organism(30, 30);
+  for (int button : {int(PointerButton::Middle), 0, 8, 16}) {
+    pointerDown(sim, ViewScale{1, 1}, button, 30, 30, clipboard);  // on an organism
+    pointerDown(sim, ViewScale{1, 1}, button, 90, 90, clipboard);  // on empty ground
+  }
+  EXPECT_TRUE(c.isAlive());
+  EXPECT_EQ(clipboard.genome, u"kept");
+  EXPECT_FALSE(cellAtIndex(sim, 90, 90).isAlive());
+  EXPECT_EQ(sim.population, 1);
+}
+
+TEST_F(Pointer, AClickBeyondTheEdgeOfAWindowWithinTheWorldDoesNothing) {
+  // At zoom 1 with two pixels per cell the last pixel column and row round to 700 and 600.
+  organism(699, 599);
+  organism(0, 0);
+  const ViewScale scale{2, 2};
+  for (auto [px, py] : {std::pair{1399.0f, 10.0f}, std::pair{10.0f, 1199.0f}}) {
+    pointerDown(sim, scale, int(PointerButton::Left), px, py, clipboard);
+    pointerDown(sim, scale, int(PointerButton::Right), px, py, clipboard);
+  }
+  EXPECT_TRUE(cellAtIndex(sim, 699, 599).isAlive());
+  EXPECT_TRUE(cellAtIndex(sim, 0, 0).isAlive());
+  EXPECT_TRUE(clipboard.genome.empty());
+  EXPECT_EQ(sim.population, 2);
+  EXPECT_EQ(random.remaining(), 0u);
+}
+
+TEST_F(Pointer, WhereTheWindowReachesPastTheWorldAClickActsOnTheCellTheTorusPutsThere) {
+  window(0.5f);  // x from -350 to 1050, y from -300 to 900; one pixel per cell at this scale
+  const ViewScale scale{1, 1};
+  // Pixel (250, 200) lies over world position (-100, -100), which is cell (600, 500).
+  for (int i = 0; i < 5; ++i) random.push(0.5f);
+  pointerDown(sim, scale, int(PointerButton::Left), 250, 200, clipboard);
+  const LifeCell& c = cellAtIndex(sim, 600, 500);
+  ASSERT_TRUE(c.isAlive());
+  EXPECT_TRUE(listed(600, 500));
+  // The newborn's target lies beside its cell, not beside the out-of-world position.
+  EXPECT_NEAR(c.targetX, 600 + std::cos(0.5 * 2 * 3.14159265358979), 1e-4);
+  EXPECT_NEAR(c.targetY, 500 + std::sin(0.5 * 2 * 3.14159265358979), 1e-4);
+  // The same organism seen at its in-world image (pixel 950, 800) is picked up there.
+  pointerDown(sim, scale, int(PointerButton::Right), 950, 800, clipboard);
+  EXPECT_FALSE(c.isAlive());
+  EXPECT_EQ(sim.population, 0);
+  EXPECT_TRUE(clipboard.isAlive());
+}
+
+TEST_F(Pointer, AViewWithoutSizeIgnoresClicks) {
+  for (int button : {1, 2}) {
+    pointerDown(sim, ViewScale{0, 0}, button, 0, 0, clipboard);
+    pointerDown(sim, ViewScale{0, 0}, button, 5, 5, clipboard);
+  }
+  EXPECT_EQ(sim.population, 0);
+  EXPECT_EQ(random.remaining(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "ui/pointer_actions.h"
+
+#include "behaviour/death.h"
+#include "core/world.h"
+#include "organisms/birth.h"
+#include "reproduction/search.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+constexpr double kDroppedFood = 0.3;      ///< most food a put-down organism is given
+constexpr double kDroppedNutrient = 0.2;  ///< most of each nutrient it is given
+
+constexpr SearchRequest kPickUpSearch{.preyTest = false,
+                                      .mateTest = false,
+                                      .mayTakeAnimals = true,
+                                      .mayTakePlants = true,
+                                      .startFromEmpty = true};
+}  // namespace
+
+void pointerWorldPosition(const Simulation& sim, const ViewScale& scale, float pixelX, float pixelY, float& wx,
+                          float& wy) {
+  wx = float(std::nearbyint(sim.viewMinX + pixelX / scale.pixelsPerCellX));
+  wy = float(std::nearbyint(sim.viewMinY + pixelY / scale.pixelsPerCellY));
+}
+
+void pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell) {
+  if (!cellAt(sim, wx, wy).isAlive()) findOrganismNear(sim, wx, wy, kPickUpSearch);
+  const LifeCell& cell = cellAt(sim, wx, wy);
+  if (!cell.isAlive()) return;
+  clipboardCell = cell;
+  killOrganism(sim, wx, wy);
+}
+
+void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell) {
+  if (cellAt(sim, wx, wy).isAlive()) return;
+  cellAt(sim, wx, wy) = clipboardCell;
+  initNewborn(sim, wx, wy);
+  LifeCell& cell = cellAt(sim, wx, wy);
+  cell.food = std::fabs(cell.food) + draw(sim) * kDroppedFood;
+  cell.nutrientRed += draw(sim) * kDroppedNutrient;
+  cell.nutrientGreen += draw(sim) * kDroppedNutrient;
+  cell.nutrientBlue += draw(sim) * kDroppedNutrient;
+}
+
+void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,
+                 LifeCell& clipboardCell) {
+  float wx = 0, wy = 0;
+  pointerWorldPosition(sim, scale, pixelX, pixelY, wx, wy);
+  // A view without size gives no position at all.
+  if (!std::isfinite(wx) || !std::isfinite(wy)) return;
+  if (windowExtendsBeyondWorld(sim)) {
+    // The cell the torus puts under the pointer, so that a newborn's target lies beside it.
+    wx = float(worldColumn(wx));
+    wy = float(worldRow(wy));
+  } else if (!insideWorld(wx, wy)) {
+    return;
+  }
+  if (button == int(PointerButton::Right)) pickUpOrganism(sim, wx, wy, clipboardCell);
+  else if (button == int(PointerButton::Left)) putDownOrganism(sim, wx, wy, clipboardCell);
+}

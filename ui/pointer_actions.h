@@ -1,0 +1,32 @@
+#pragma once
+// Moving organisms by hand on the world view: the right button picks one up into the window's
+// clipboard cell, the left puts a copy down as a newborn.
+
+#include "core/cell.h"
+
+struct Simulation;
+
+/// Mouse buttons as the world view reports them.
+enum class PointerButton { Left = 1, Right = 2, Middle = 4 };
+
+/// The drawing scale of the world view, pixels per cell, zoom included.
+struct ViewScale {
+  double pixelsPerCellX = 0, pixelsPerCellY = 0;
+};
+
+/// The world position under a pixel of the view: cell units, rounded to whole cells (ties to even).
+void pointerWorldPosition(const Simulation& sim, const ViewScale& scale, float pixelX, float pixelY, float& wx,
+                          float& wy);
+
+/// Copies the organism at (wx, wy), or failing that the nearest one within reach, into the
+/// clipboard and kills it where it stood. Nothing when no organism is in reach.
+void pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell);
+
+/// On an empty cell, a newborn from the clipboard's record with a little random food and nutrients.
+void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell);
+
+/// A mouse button pressed over the view at a pixel. A click beyond the world's edge does nothing
+/// while the active window lies within the world; where the window reaches past the world, the
+/// click acts on the cell that the torus puts there, as the view shows it.
+void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,
+                 LifeCell& clipboardCell);

@@ -4,24 +4,17 @@
 #include "core/world.h"
 
 #include <cmath>
-#include <vector>
 
 namespace {
-// The images v + k * size within [minimum, maximum], in cells.
-std::vector<float> imagesWithin(float v, int size, float minimum, float maximum) {
-  std::vector<float> images;
-  if (!std::isfinite(v)) return images;
-  for (double k = std::ceil((double(minimum) - v) / size); v + k * size <= maximum; ++k)
-    images.push_back(float(v + k * size));
-  return images;
-}
+// The first whole number of world sizes that moves v to minimum or beyond.
+double firstImageStep(float v, int size, float minimum) { return std::ceil((double(minimum) - v) / size); }
 }  // namespace
 
 void forEachWindowImage(const Simulation& sim, float x, float y, const std::function<void(float, float)>& visit) {
-  const std::vector<float> columns = imagesWithin(x, kWorldWidth, sim.viewMinX, sim.viewMaxX);
-  const std::vector<float> rows = imagesWithin(y, kWorldHeight, sim.viewMinY, sim.viewMaxY);
-  for (float iy : rows)
-    for (float ix : columns) visit(ix, iy);
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  for (double ky = firstImageStep(y, kWorldHeight, sim.viewMinY); y + ky * kWorldHeight <= sim.viewMaxY; ++ky)
+    for (double kx = firstImageStep(x, kWorldWidth, sim.viewMinX); x + kx * kWorldWidth <= sim.viewMaxX; ++kx)
+      visit(float(x + kx * kWorldWidth), float(y + ky * kWorldHeight));
 }
 
 double shortDisplacement(double d, int size) {

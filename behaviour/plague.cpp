@@ -21,7 +21,7 @@ struct SpreadLevel {
   float victimX, victimY;
 };
 
-/// Steps 1 to 6 of a spread at (x, y): on a kill, the level whose loop is to run.
+/// The start of a spread at (x, y), up to its kill: on a kill, the level whose loop is to run.
 bool startSpreadLevel(Simulation& sim, float x, float y, SpreadLevel& level) {
   if (!cellAt(sim, x, y).isAlive()) return false;
   float vx = x, vy = y;

@@ -1,0 +1,82 @@
+#pragma once
+// A formLife over a fresh simulation, with canned dialog answers and recorded seeding and culling.
+
+#include "core/clock.h"
+#include "core/live_list_operations.h"
+#include "core/random_source.h"
+#include "core/world.h"
+#include "ui/form_life.h"
+#include "ui/world_view.h"
+
+#include <QString>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+/// Answers each dialog with the next canned text and records what it was asked.
+class CannedDialogs : public TextInputDialogs {
+public:
+  struct Question {
+    QString title, prompt, defaultText;
+    bool viewFramed;  ///< the world view's border while the dialog was open
+  };
+  QString askText(const QString& title, const QString& prompt, const QString& defaultText) override {
+    asked.push_back({title, prompt, defaultText, window && window->picLife->borderSingle()});
+    if (answers.empty()) return {};
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::deque<QString> answers;
+  std::vector<Question> asked;
+  formLife* window = nullptr;
+};
+
+/// A call of seeding or culling as the window made it.
+struct PopulationCall {
+  std::string operation;  ///< "seed" or "cull"
+  double count;
+  bool operator==(const PopulationCall&) const = default;
+};
+
+/// A live organism written straight into the world and listed.
+inline void placeOrganism(Simulation& sim, float x, float y, float bodySize, float motility = 0,
+                          int32_t colour = 0x00FF00, float targetX = -1, float targetY = -1) {
+  LifeCell& cell = cellAt(sim, x, y);
+  cell.alive = 1;
+  cell.bodySize = bodySize;
+  cell.motility = motility;
+  cell.displayColour = colour;
+  cell.targetX = targetX < 0 ? x : targetX;
+  cell.targetY = targetY < 0 ? y : targetY;
+  addToLiveList(sim, x, y);
+}
+
+/// Fills the scripted source with `count` draws of `value` (e.g. for the world's ground food).
+inline void pushDraws(ScriptedRandom& random, std::size_t count, float value = 0.5f) {
+  for (std::size_t i = 0; i < count; ++i) random.push(value);
+}
+
+class WindowFixture {
+public:
+  explicit WindowFixture(RandomSource& random) : sim(random, clock), window(sim, &dialogs) {
+    dialogs.window = &window;
+    window.population.seed = [this](Simulation&, double n, const SeedingProgress&) {
+      calls.push_back({"seed", n});
+      return 0.0;
+    };
+    window.population.cull = [this](Simulation&, double n) { calls.push_back({"cull", n}); };
+  }
+  /// Load and the first re-layout, as the first showing runs them, without activating.
+  void loadAndLayOut() {
+    window.formLoad();
+    window.formResize();
+  }
+
+  ManualClock clock{1000};
+  Simulation sim;
+  CannedDialogs dialogs;
+  formLife window;
+  std::vector<PopulationCall> calls;
+};

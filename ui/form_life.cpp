@@ -1,0 +1,215 @@
+#include "ui/form_life.h"
+
+#include "core/numbers.h"
+#include "core/random_source.h"
+#include "core/world.h"
+#include "ui/program_version.h"
+#include "ui/window_icon.h"
+#include "ui/world_view.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+constexpr double kInnerWidthTwips = 7692;
+constexpr double kInnerHeightTwips = 6156;
+constexpr int kTickIntervalMs = 10;
+constexpr double kDefaultTextPoints = 8;  ///< the controls' text size before the first re-layout
+const QRgb kDesignBackground = qRgb(0, 0, 0);
+const QRgb kDesignLabelText = qRgb(255, 192, 192);
+
+QLabel* makeLabel(QWidget* parent, const QString& text, Qt::Alignment alignment) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(alignment | Qt::AlignVCenter);
+  label->setAutoFillBackground(true);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, QColor(kDesignBackground));
+  palette.setColor(QPalette::WindowText, QColor(kDesignLabelText));
+  label->setPalette(palette);
+  return label;
+}
+}  // namespace
+
+formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* clockSeeded, QWidget* parent)
+    : QMainWindow(parent), sim_(sim), dialogs_(dialogs), clockSeeded_(clockSeeded) {
+  if (!dialogs_) {
+    ownDialogs_ = std::make_unique<QtTextInputDialogs>(this);
+    dialogs_ = ownDialogs_.get();
+  }
+  buildControls();
+  buildOptionsMenu();
+  formInitialize();
+}
+
+formLife::~formLife() = default;
+
+void formLife::buildControls() {
+  setObjectName(QStringLiteral("formLife"));
+  setWindowIcon(windowIcon32());
+  auto* inner = new QWidget(this);
+  inner->setAutoFillBackground(true);
+  setCentralWidget(inner);
+  inner->installEventFilter(this);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(kDesignBackground));
+  inner->setPalette(palette);
+  QFont font = inner->font();
+  font.setPointSizeF(kDefaultTextPoints);
+  inner->setFont(font);
+
+  picLife = new WorldView(inner);
+  picLife->keyDown = [this](QKeyEvent* e) { picLifeKeyDown(e); };
+  picLife->mouseDown = [this](QMouseEvent* e) { picLifeMouseDown(e); };
+  lblPlantCountLbl = makeLabel(inner, QStringLiteral("Number of plants:"), Qt::AlignRight);
+  lblPlantCount = makeLabel(inner, QStringLiteral("0"), Qt::AlignLeft);
+  lblAntCountLbl = makeLabel(inner, QStringLiteral("Number of animals:"), Qt::AlignRight);
+  lblAntCount = makeLabel(inner, QStringLiteral("0"), Qt::AlignLeft);
+  cmdDelPlants = new QPushButton(QStringLiteral("Remove Plants"), inner);
+  cmdAddPlants = new QPushButton(QStringLiteral("Add Plants"), inner);
+  cmdRestart = new QPushButton(QStringLiteral("Restart"), inner);
+  cmdAddAnts = new QPushButton(QStringLiteral("Add Animals"), inner);
+  Command1 = new QPushButton(QStringLiteral("Remove Animals"), inner);
+  tmrMultiTask = new QTimer(this);
+  tmrMultiTask->setInterval(kTickIntervalMs);
+
+  controls_.push_back(widgetControl(QStringLiteral("picLife"), picLife, 120, 120, 7452, 4812));
+  controls_.push_back(widgetControl(QStringLiteral("lblPlantCountLbl"), lblPlantCountLbl, 360, 5160, 2052, 252));
+  controls_.push_back(widgetControl(QStringLiteral("lblPlantCount"), lblPlantCount, 2520, 5160, 1212, 252));
+  controls_.push_back(widgetControl(QStringLiteral("lblAntCountLbl"), lblAntCountLbl, 4200, 5160, 2052, 252));
+  controls_.push_back(widgetControl(QStringLiteral("lblAntCount"), lblAntCount, 6360, 5160, 1212, 252));
+  controls_.push_back(widgetControl(QStringLiteral("cmdDelPlants"), cmdDelPlants, 360, 5520, 1092, 492));
+  controls_.push_back(widgetControl(QStringLiteral("cmdAddPlants"), cmdAddPlants, 1680, 5520, 1332, 372));
+  controls_.push_back(widgetControl(QStringLiteral("cmdRestart"), cmdRestart, 3360, 5520, 972, 492));
+  controls_.push_back(widgetControl(QStringLiteral("cmdAddAnts"), cmdAddAnts, 4680, 5520, 1332, 372));
+  controls_.push_back(widgetControl(QStringLiteral("Command1"), Command1, 6240, 5520, 1092, 492));
+  controls_.push_back(plainControl(QStringLiteral("tmrMultiTask")));
+
+  connect(cmdDelPlants, &QPushButton::clicked, this, &formLife::cmdDelPlantsClick);
+  connect(cmdAddPlants, &QPushButton::clicked, this, &formLife::cmdAddPlantsClick);
+  connect(cmdRestart, &QPushButton::clicked, this, &formLife::cmdRestartClick);
+  connect(cmdAddAnts, &QPushButton::clicked, this, &formLife::cmdAddAntsClick);
+  connect(Command1, &QPushButton::clicked, this, &formLife::Command1Click);
+  connect(tmrMultiTask, &QTimer::timeout, this, &formLife::tmrMultiTaskTimer);
+
+  // The world view holds the focus first, so that its keys work at once.
+  setTabOrder(picLife, cmdDelPlants);
+  setTabOrder(cmdDelPlants, cmdAddPlants);
+  setTabOrder(cmdAddPlants, cmdRestart);
+  setTabOrder(cmdRestart, cmdAddAnts);
+  setTabOrder(cmdAddAnts, Command1);
+  picLife->setFocus();
+
+  resize(twipsToPixels(kInnerWidthTwips), twipsToPixels(kInnerHeightTwips) + menuBar()->sizeHint().height());
+}
+
+void formLife::buildOptionsMenu() {
+  mOptions = menuBar()->addMenu(QStringLiteral("&Options"));
+  controls_.push_back(plainControl(QStringLiteral("mOptions")));
+  for (const RuleInfo& info : ruleTable()) {
+    QAction* item = mOptions->addAction(QString::fromUtf8(info.caption.data(), qsizetype(info.caption.size())));
+    item->setObjectName(QString::fromUtf8(info.itemName.data(), qsizetype(info.itemName.size())));
+    item->setCheckable(true);
+    item->setChecked(sim_.rules[info.rule]);
+    const Rule rule = info.rule;
+    connect(item, &QAction::triggered, this, [this, rule] { ruleItemClick(rule); });
+    ruleItems_[int(rule)] = item;
+    controls_.push_back(plainControl(item->objectName()));
+  }
+  mChkZoomFactor = mOptions->addAction(QStringLiteral("&Zoom Factor"));
+  mChkZoomFactor->setObjectName(QStringLiteral("mChkZoomFactor"));
+  mChkZoomFactor->setCheckable(true);
+  mChkZoomFactor->setChecked(sim_.rules.zoomItemChecked);
+  connect(mChkZoomFactor, &QAction::triggered, this, &formLife::mChkZoomFactorClick);
+  controls_.push_back(plainControl(mChkZoomFactor->objectName()));
+}
+
+const WindowControl* formLife::control(const QString& name) const {
+  for (const WindowControl& c : controls_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+void formLife::formInitialize() {
+  sim_.zoomFactor = 1.5f;
+  sim_.panX = 0;
+  sim_.panY = 0;
+  mChkZoomFactor->setText(QStringLiteral("Zoom Factor = ") + QString::fromStdString(numberText(sim_.zoomFactor)));
+}
+
+void formLife::formLoad() {
+  setWindowTitle(programTitle());
+  if (layout()) layout()->activate();  // the inner area gets its size before the window shows
+  initialScaleHeight = float(innerHeightTwips());
+  initialScaleWidth = float(innerWidthTwips());
+  for (WindowControl& c : controls_) c.tag = layoutTag(c);
+  if (clockSeeded_) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    clockSeeded_->reseed(uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  }
+  loaded_ = true;
+}
+
+void formLife::formResize() {
+  if (!loaded_) return;  // the records it lays out from are written at load
+  const LayoutFactors factors = layoutFactors(heightRatio(), widthRatio());
+  for (WindowControl& c : controls_) relayoutControl(c, factors);
+  pixelsPerCellX = double(picLife->innerWidth()) / kWorldWidth * sim_.zoomFactor;
+  pixelsPerCellY = double(picLife->innerHeight()) / kWorldHeight * sim_.zoomFactor;
+  computeActiveWindow(sim_);
+  picLife->clear();
+  drawGrid();
+}
+
+double formLife::innerHeightTwips() const { return centralWidget()->height() * kTwipsPerPixel; }
+double formLife::innerWidthTwips() const { return centralWidget()->width() * kTwipsPerPixel; }
+
+double formLife::heightRatio() const { return float(innerHeightTwips()) / initialScaleHeight; }
+double formLife::widthRatio() const { return float(innerWidthTwips()) / initialScaleWidth; }
+double formLife::lessNotZero(double a, double b) const { return ::lessNotZero(a, b); }
+
+void formLife::setVisible(bool visible) {
+  if (visible && !loaded_) {
+    formLoad();
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  }
+  QMainWindow::setVisible(visible);
+}
+
+bool formLife::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) formActivate();
+  return QMainWindow::event(event);
+}
+
+bool formLife::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) formResize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void formLife::tmrMultiTaskTimer() {
+  if (longWork_ > 0) return;  // a tick must not start inside a command's seeding
+  runTick(sim_, *this);
+}
+
+void formLife::yieldToWindow() { QCoreApplication::processEvents(); }
+
+// Zoom and panning by keys come with the zoom commands; every key already re-lays the window out.
+void formLife::picLifeKeyDown(QKeyEvent*) { formResize(); }
+
+// Picking organisms up and putting them down come with the pointer actions.
+void formLife::picLifeMouseDown(QMouseEvent*) {}
+
+// The zoom dialog comes with the zoom commands; until then the item keeps its state.
+void formLife::mChkZoomFactorClick() {
+  mChkZoomFactor->setChecked(sim_.rules.zoomItemChecked);
+  formResize();
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The program's one window: the world view, the two counters and their captions, the five
+// command buttons, the scheduler's timer and the options menu, with their handlers. It is the
+// scheduler's host: the tick yields to it and asks it to repaint.
+
+#include "core/rules.h"
+#include "core/scheduler.h"
+#include "organisms/seeding.h"
+#include "ui/text_input_dialogs.h"
+#include "ui/window_layout.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QPushButton;
+class QTimer;
+class SeededRandom;
+class WorldView;
+struct Simulation;
+
+/// How the window adds and removes organisms: the simulation's seeding and culling.
+struct PopulationCommands {
+  std::function<double(Simulation&, double, const SeedingProgress&)> seed = seedOrganisms;
+  std::function<void(Simulation&, double)> cull = cullOrganisms;
+};
+
+class formLife : public QMainWindow, public SchedulerHost {
+  Q_OBJECT
+public:
+  /// `dialogs`: null shows real Qt dialogs. `clockSeeded`: the generator that load seeds from
+  /// the time of day; null leaves the simulation's random source as it is.
+  explicit formLife(Simulation& sim, TextInputDialogs* dialogs = nullptr, SeededRandom* clockSeeded = nullptr,
+                    QWidget* parent = nullptr);
+  ~formLife() override;
+
+  WorldView* picLife;
+  QLabel* lblPlantCountLbl;
+  QLabel* lblPlantCount;
+  QLabel* lblAntCountLbl;
+  QLabel* lblAntCount;
+  QPushButton* cmdDelPlants;
+  QPushButton* cmdAddPlants;
+  QPushButton* cmdRestart;
+  QPushButton* cmdAddAnts;
+  QPushButton* Command1;
+  QTimer* tmrMultiTask;
+  QMenu* mOptions;
+  QAction* mChkZoomFactor;
+  QAction* ruleItem(Rule rule) const { return ruleItems_[int(rule)]; }
+
+  // The window's events, in start-up order; Qt raises them, tests may call them directly.
+  void formInitialize();
+  void formLoad();
+  void formResize();
+  void formActivate();
+
+  void postInitialize(double n);
+  void drawGrid();
+  void DrawItemXY(float x, float y);
+  void applyPalette();
+  double heightRatio() const;
+  double widthRatio() const;
+  double lessNotZero(double a, double b) const;
+
+  void cmdAddAntsClick();
+  void cmdAddPlantsClick();
+  void cmdDelPlantsClick();
+  void Command1Click();
+  void cmdRestartClick();
+  void ruleItemClick(Rule rule);
+  void mChkZoomFactorClick();
+  void tmrMultiTaskTimer();
+  void picLifeKeyDown(QKeyEvent* event);
+  void picLifeMouseDown(QMouseEvent* event);
+
+  void yieldToWindow() override;
+  void repaintView() override;
+
+  bool worldStarted() const { return worldStarted_; }
+  float initialScaleHeight = 0, initialScaleWidth = 0;  ///< inner size at load, twips
+  double pixelsPerCellX = 0, pixelsPerCellY = 0;        ///< drawing scale, zoom included
+  /// The inner area below the menu bar, in twips.
+  double innerHeightTwips() const;
+  double innerWidthTwips() const;
+
+  const std::vector<WindowControl>& controls() const { return controls_; }
+  /// The control of that name, or null.
+  const WindowControl* control(const QString& name) const;
+
+  /// Seeding and culling as the commands call them (tests may watch or replace them).
+  PopulationCommands population;
+  /// How long seeding runs before its progress dialog appears.
+  void setProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
+
+protected:
+  void setVisible(bool visible) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void buildControls();
+  void buildOptionsMenu();
+  void countDialog(const QString& title, const QString& question, int sign, bool seeding);
+  void seedWithProgress(double n);
+  void showCounts();
+  double randomRestartCount();
+
+  Simulation& sim_;
+  std::unique_ptr<TextInputDialogs> ownDialogs_;
+  TextInputDialogs* dialogs_;
+  SeededRandom* clockSeeded_;
+  std::vector<WindowControl> controls_;
+  std::array<QAction*, kRuleCount> ruleItems_{};
+  bool loaded_ = false;
+  bool worldStarted_ = false;
+  int longWork_ = 0;  ///< seeding in progress: ticks wait
+  int progressDelayMs_ = 500;
+};

@@ -1,0 +1,54 @@
+// The buttons' count dialogs and the options menu's switches.
+
+#include "core/numbers.h"
+#include "core/world.h"
+#include "ui/form_life.h"
+#include "ui/seeding_progress.h"
+
+#include <QAction>
+
+#include <cmath>
+
+namespace {
+bool isInvertRule(Rule rule) { return rule == Rule::InvertRed || rule == Rule::InvertGreen || rule == Rule::InvertBlue; }
+}  // namespace
+
+void formLife::countDialog(const QString& title, const QString& question, int sign, bool seeding) {
+  const QString text = dialogs_->askText(title, question + QStringLiteral("\r\n\r\n0 = cancel"), QStringLiteral("1"));
+  if (text.isEmpty()) return;
+  const double value = sign * typedNumber(text);
+  if (value == 0) return;
+  if (seeding) seedWithProgress(value);
+  else population.cull(sim_, value);
+}
+
+void formLife::cmdAddAntsClick() {
+  countDialog(QStringLiteral("Add Animals"), QStringLiteral("Add how many random primative animals?"), -1, true);
+}
+
+void formLife::cmdAddPlantsClick() {
+  countDialog(QStringLiteral("Add Plants"), QStringLiteral("Add how many primative plants?"), +1, true);
+}
+
+void formLife::cmdDelPlantsClick() {
+  countDialog(QStringLiteral("Delete Plants"), QStringLiteral("Remove how many plants?"), +1, false);
+}
+
+void formLife::Command1Click() {
+  countDialog(QStringLiteral("Delete Animals"), QStringLiteral("Remove how many animals?"), -1, false);
+}
+
+void formLife::seedWithProgress(double n) {
+  SeedingProgressWatch watch(this, progressDelayMs_);
+  ++longWork_;
+  population.seed(sim_, n, [&watch](double placed, double requested) { return watch.report(placed, requested); });
+  --longWork_;
+}
+
+void formLife::ruleItemClick(Rule rule) {
+  sim_.rules.flip(rule);
+  ruleItems_[int(rule)]->setChecked(sim_.rules[rule]);
+  if (!isInvertRule(rule)) return;
+  applyPalette();
+  drawGrid();
+}

@@ -1,0 +1,47 @@
+// Starting the world at the first activation, and starting it again with "Restart".
+
+#include "core/numbers.h"
+#include "core/world.h"
+#include "ui/form_life.h"
+#include "ui/world_view.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+void formLife::formActivate() {
+  if (worldStarted_) return;
+  // Marked before seeding, whose progress dialog may bring further activations.
+  worldStarted_ = true;
+  const float r1 = draw(sim_);
+  const float r2 = draw(sim_);
+  postInitialize(std::floor(double(r2) * r1 * 500 + 1));
+}
+
+void formLife::postInitialize(double n) {
+  clearWorld(sim_);
+  picLife->clear();
+  picLife->setBorderSingle(false);
+  seedWithProgress(n);
+  tmrMultiTask->start();
+}
+
+double formLife::randomRestartCount() {
+  const float r1 = draw(sim_);
+  const float r2 = draw(sim_);
+  return std::floor((double(r1) + 1) * r2 * 500 + 1);
+}
+
+void formLife::cmdRestartClick() {
+  picLife->setBorderSingle(true);
+  const QString text = dialogs_->askText(QStringLiteral("Restart"),
+                                         QStringLiteral("Restart with how many primative plants?\r\n\r\n0 = random"),
+                                         QStringLiteral("1"));
+  if (text.isEmpty()) {
+    picLife->setBorderSingle(false);
+    return;
+  }
+  double n = typedNumber(text);
+  if (n == 0) n = randomRestartCount();
+  postInitialize(n);
+}

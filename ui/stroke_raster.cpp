@@ -1,0 +1,131 @@
+#include "ui/stroke_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// A stroke of width w >= 2 fills the pixels whose centres lie closer than w / 2 to the segment
+// between the two rounded points (points sit on pixel corners), the same rule as QPainter's
+// aliased round-capped pen. Width 1 is a plain line, one pixel per step along its longer axis.
+namespace {
+struct Surface {
+  uint32_t* bits;
+  qsizetype stride;  ///< pixels per scan line
+  int width, height;
+  uint32_t* row(int y) const { return bits + stride * y; }
+};
+
+struct Segment {
+  double ax, ay, bx, by;
+};
+
+// Liang-Barsky: keeps the part of the segment inside [minX, maxX] x [minY, maxY]; false when none.
+bool clipSegment(Segment& s, double minX, double minY, double maxX, double maxY) {
+  const double dx = s.bx - s.ax, dy = s.by - s.ay;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {s.ax - minX, maxX - s.ax, s.ay - minY, maxY - s.ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const Segment c{s.ax + t0 * dx, s.ay + t0 * dy, s.ax + t1 * dx, s.ay + t1 * dy};
+  s = c;
+  return true;
+}
+
+void plot(const Surface& surface, long x, long y, uint32_t colour) {
+  if (x >= 0 && y >= 0 && x < surface.width && y < surface.height) surface.row(int(y))[x] = colour;
+}
+
+void drawThinLine(const Surface& surface, Segment s, uint32_t colour) {
+  if (!clipSegment(s, -1, -1, surface.width, surface.height)) return;
+  long x = std::lrint(s.ax), y = std::lrint(s.ay);
+  const long x1 = std::lrint(s.bx), y1 = std::lrint(s.by);
+  const long dx = std::labs(x1 - x), dy = -std::labs(y1 - y);
+  const long sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+  long error = dx + dy;
+  for (;;) {
+    plot(surface, x, y, colour);
+    if (x == x1 && y == y1) return;
+    const long e2 = 2 * error;
+    if (e2 >= dy) { error += dy; x += sx; }
+    if (e2 <= dx) { error += dx; y += sy; }
+  }
+}
+
+// The x range, on the horizontal line at height py, of the points closer than r to the segment.
+// The capsule is convex, so the hull of its three parts' ranges is the range itself.
+bool capsuleSpan(const Segment& s, double r, double py, double& low, double& high) {
+  low = INFINITY;
+  high = -INFINITY;
+  for (const auto& [cx, cy] : {std::pair{s.ax, s.ay}, std::pair{s.bx, s.by}}) {
+    const double h = r * r - (py - cy) * (py - cy);
+    if (h > 0) {
+      const double half = std::sqrt(h);
+      low = std::min(low, cx - half);
+      high = std::max(high, cx + half);
+    }
+  }
+  const double dx = s.bx - s.ax, dy = s.by - s.ay, length = std::hypot(dx, dy);
+  if (length > 0) {
+    const double ux = dx / length, uy = dy / length, ry = py - s.ay;
+    double lo = -INFINITY, hi = INFINITY;  // offsets from s.ax
+    if (uy != 0) {  // across the segment: |uy * t - ux * ry| < r
+      const double a = (ux * ry - r) / uy, b = (ux * ry + r) / uy;
+      lo = std::max(lo, std::min(a, b));
+      hi = std::min(hi, std::max(a, b));
+    } else if (std::fabs(ry) >= r) {
+      lo = INFINITY;
+    }
+    if (ux != 0) {  // along the segment: 0 <= ux * t + uy * ry <= length
+      const double a = -uy * ry / ux, b = (length - uy * ry) / ux;
+      lo = std::max(lo, std::min(a, b));
+      hi = std::min(hi, std::max(a, b));
+    } else if (uy * ry < 0 || uy * ry > length) {
+      lo = INFINITY;
+    }
+    if (lo < hi) {
+      low = std::min(low, s.ax + lo);
+      high = std::max(high, s.ax + hi);
+    }
+  }
+  return low < high;
+}
+
+void drawCapsule(const Surface& surface, Segment s, double r, uint32_t colour) {
+  // Parts of the segment farther than r from the image cannot colour any of its pixels.
+  const double margin = r + 1;
+  if (!clipSegment(s, -margin, -margin, surface.width + margin, surface.height + margin)) return;
+  const double top = std::min(s.ay, s.by) - r, bottom = std::max(s.ay, s.by) + r;
+  const int firstRow = int(std::max(0.0, std::floor(top)));
+  const int lastRow = int(std::min(double(surface.height - 1), std::ceil(bottom)));
+  for (int y = firstRow; y <= lastRow; ++y) {
+    double low, high;
+    if (!capsuleSpan(s, r, y + 0.5, low, high)) continue;
+    // Pixel x is filled when low < x + 0.5 < high.
+    const double first = std::max(0.0, std::floor(low - 0.5) + 1);
+    const double last = std::min(double(surface.width - 1), std::ceil(high - 0.5) - 1);
+    if (first > last) continue;
+    std::fill(surface.row(y) + long(first), surface.row(y) + long(last) + 1, colour);
+  }
+}
+}  // namespace
+
+void drawStroke(QImage& image, float x0, float y0, float x1, float y1, int width, QRgb colour) {
+  if (image.isNull() || image.depth() != 32) return;
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+  const Surface surface{reinterpret_cast<uint32_t*>(image.bits()), image.bytesPerLine() / 4, image.width(),
+                        image.height()};
+  const Segment segment{std::nearbyint(double(x0)), std::nearbyint(double(y0)), std::nearbyint(double(x1)),
+                        std::nearbyint(double(y1))};
+  const uint32_t pixel = 0xFF000000u | colour;
+  if (width <= 1) drawThinLine(surface, segment, pixel);
+  else drawCapsule(surface, segment, width / 2.0, pixel);
+}

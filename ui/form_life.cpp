@@ -112,6 +112,16 @@ void formLife::buildControls() {
   resize(twipsToPixels(kInnerWidthTwips), twipsToPixels(kInnerHeightTwips) + menuBar()->sizeHint().height());
 }
 
+// The menu bar's height is known only once the window's layout has run: the window is then
+// resized so that its inner area has the design size.
+void formLife::fitInnerAreaToDesign() {
+  if (!layout()) return;
+  layout()->activate();
+  const QSize design(twipsToPixels(kInnerWidthTwips), twipsToPixels(kInnerHeightTwips));
+  resize(size() + design - centralWidget()->size());
+  layout()->activate();
+}
+
 void formLife::buildOptionsMenu() {
   mOptions = menuBar()->addMenu(QStringLiteral("&Options"));
   controls_.push_back(plainControl(QStringLiteral("mOptions")));
@@ -148,7 +158,7 @@ void formLife::formInitialize() {
 
 void formLife::formLoad() {
   setWindowTitle(programTitle());
-  if (layout()) layout()->activate();  // the inner area gets its size before the window shows
+  fitInnerAreaToDesign();
   initialScaleHeight = float(innerHeightTwips());
   initialScaleWidth = float(innerWidthTwips());
   for (WindowControl& c : controls_) c.tag = layoutTag(c);

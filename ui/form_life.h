@@ -109,9 +109,11 @@ protected:
 private:
   void buildControls();
   void buildOptionsMenu();
+  void fitInnerAreaToDesign();
   void countDialog(const QString& title, const QString& question, int sign, bool seeding);
   void seedWithProgress(double n);
   void showCounts();
+  void drawItem(QImage& picture, float x, float y);
   double randomRestartCount();
 
   Simulation& sim_;

@@ -30,14 +30,17 @@ void formLife::showCounts() {
 }
 
 void formLife::drawGrid() {
-  repaintWalk(sim_, [this](float x, float y) { DrawItemXY(x, y); });
+  QImage& picture = picLife->picture();
+  repaintWalk(sim_, [this, &picture](float x, float y) { drawItem(picture, x, y); });
   showCounts();
   picLife->update();
 }
 
-void formLife::DrawItemXY(float x, float y) {
+void formLife::DrawItemXY(float x, float y) { drawItem(picLife->picture(), x, y); }
+
+void formLife::drawItem(QImage& picture, float x, float y) {
   if (!insideWorld(x, y)) return;
-  const LifeCell& cell = cellAt(sim_, x, y);
+  const LifeCell& cell = cellAtIndex(sim_, int(std::nearbyint(x)), int(std::nearbyint(y)));
   if (!cell.isAlive()) return;
   double w = double(sim_.zoomFactor) * cell.bodySize;
   if (w < 1) w = 1;
@@ -46,7 +49,7 @@ void formLife::DrawItemXY(float x, float y) {
   const float fromY = float((double(cell.targetY) - sim_.viewMinY) * pixelsPerCellY);
   const float toX = float((double(x) - sim_.viewMinX) * pixelsPerCellX);
   const float toY = float((double(y) - sim_.viewMinY) * pixelsPerCellY);
-  drawStroke(picLife->picture(), fromX, fromY, toX, toY, width, packedToRgb(cell.displayColour));
+  drawStroke(picture, fromX, fromY, toX, toY, width, packedToRgb(cell.displayColour));
 }
 
 void formLife::applyPalette() {

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 // A stroke of width w >= 2 fills the pixels whose centres lie closer than w / 2 to the segment
-// between the two rounded points (points sit on pixel corners), the same rule as QPainter's
-// aliased round-capped pen. Width 1 is a plain line, one pixel per step along its longer axis.
+// between the two rounded points. For an even width the points sit on pixel corners (QPainter's
+// aliased round-capped pen covers exactly these pixels); for an odd width on pixel centres, so
+// that a straight stroke is exactly w pixels thick. Width 1 is a plain line, one pixel per step
+// along its longer axis.
 namespace {
 struct Surface {
   uint32_t* bits;
@@ -60,44 +62,77 @@ void drawThinLine(const Surface& surface, Segment s, uint32_t colour) {
   }
 }
 
-// The x range, on the horizontal line at height py, of the points closer than r to the segment.
-// The capsule is convex, so the hull of its three parts' ranges is the range itself.
-bool capsuleSpan(const Segment& s, double r, double py, double& low, double& high) {
-  low = INFINITY;
-  high = -INFINITY;
-  for (const auto& [cx, cy] : {std::pair{s.ax, s.ay}, std::pair{s.bx, s.by}}) {
-    const double h = r * r - (py - cy) * (py - cy);
-    if (h > 0) {
-      const double half = std::sqrt(h);
-      low = std::min(low, cx - half);
-      high = std::max(high, cx + half);
+// The capsule of points closer than r to a segment, prepared for scanning row by row. On each
+// horizontal line it covers one range of x: the capsule is convex, so the hull of the ranges of
+// its parts (two end discs and the band between them) is that range.
+struct Capsule {
+  Segment s;
+  double r;
+  bool hasBand = false;
+  bool horizontal = false, vertical = false;
+  double acrossSlope = 0, acrossHalf = 0;       ///< band across the segment: offset = slope * ry -+ half
+  double alongSlope = 0, alongLength = 0;       ///< band along it: offsets -slope * ry .. length - ...
+  double ux = 0, uy = 0, length = 0;
+
+  Capsule(const Segment& segment, double radius) : s(segment), r(radius) {
+    const double dx = s.bx - s.ax, dy = s.by - s.ay;
+    length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0) return;
+    hasBand = true;
+    ux = dx / length;
+    uy = dy / length;
+    horizontal = uy == 0;
+    vertical = ux == 0;
+    if (!horizontal) {
+      acrossSlope = ux / uy;
+      acrossHalf = std::fabs(r / uy);
+    }
+    if (!vertical) {
+      alongSlope = uy / ux;
+      alongLength = length / ux;
     }
   }
-  const double dx = s.bx - s.ax, dy = s.by - s.ay, length = std::hypot(dx, dy);
-  if (length > 0) {
-    const double ux = dx / length, uy = dy / length, ry = py - s.ay;
-    double lo = -INFINITY, hi = INFINITY;  // offsets from s.ax
-    if (uy != 0) {  // across the segment: |uy * t - ux * ry| < r
-      const double a = (ux * ry - r) / uy, b = (ux * ry + r) / uy;
-      lo = std::max(lo, std::min(a, b));
-      hi = std::min(hi, std::max(a, b));
+
+  bool span(double py, double& low, double& high) const {
+    low = INFINITY;
+    high = -INFINITY;
+    disc(s.ax, s.ay, py, low, high);
+    disc(s.bx, s.by, py, low, high);
+    if (hasBand) band(py, low, high);
+    return low < high;
+  }
+
+  void disc(double cx, double cy, double py, double& low, double& high) const {
+    const double h = r * r - (py - cy) * (py - cy);
+    if (h <= 0) return;
+    const double half = std::sqrt(h);
+    low = std::min(low, cx - half);
+    high = std::max(high, cx + half);
+  }
+
+  // Offsets t from s.ax with |uy * t - ux * ry| < r (across) and 0 <= ux * t + uy * ry <= length (along).
+  void band(double py, double& low, double& high) const {
+    const double ry = py - s.ay;
+    double lo = -INFINITY, hi = INFINITY;
+    if (!horizontal) {
+      lo = acrossSlope * ry - acrossHalf;
+      hi = acrossSlope * ry + acrossHalf;
     } else if (std::fabs(ry) >= r) {
-      lo = INFINITY;
+      return;
     }
-    if (ux != 0) {  // along the segment: 0 <= ux * t + uy * ry <= length
-      const double a = -uy * ry / ux, b = (length - uy * ry) / ux;
+    if (!vertical) {
+      const double a = -alongSlope * ry, b = alongLength - alongSlope * ry;
       lo = std::max(lo, std::min(a, b));
       hi = std::min(hi, std::max(a, b));
     } else if (uy * ry < 0 || uy * ry > length) {
-      lo = INFINITY;
+      return;
     }
     if (lo < hi) {
       low = std::min(low, s.ax + lo);
       high = std::max(high, s.ax + hi);
     }
   }
-  return low < high;
-}
+};
 
 void drawCapsule(const Surface& surface, Segment s, double r, uint32_t colour) {
   // Parts of the segment farther than r from the image cannot colour any of its pixels.
@@ -106,9 +141,10 @@ void drawCapsule(const Surface& surface, Segment s, double r, uint32_t colour) {
   const double top = std::min(s.ay, s.by) - r, bottom = std::max(s.ay, s.by) + r;
   const int firstRow = int(std::max(0.0, std::floor(top)));
   const int lastRow = int(std::min(double(surface.height - 1), std::ceil(bottom)));
+  const Capsule capsule(s, r);
   for (int y = firstRow; y <= lastRow; ++y) {
     double low, high;
-    if (!capsuleSpan(s, r, y + 0.5, low, high)) continue;
+    if (!capsule.span(y + 0.5, low, high)) continue;
     // Pixel x is filled when low < x + 0.5 < high.
     const double first = std::max(0.0, std::floor(low - 0.5) + 1);
     const double last = std::min(double(surface.width - 1), std::ceil(high - 0.5) - 1);
@@ -126,6 +162,11 @@ void drawStroke(QImage& image, float x0, float y0, float x1, float y1, int width
   const Segment segment{std::nearbyint(double(x0)), std::nearbyint(double(y0)), std::nearbyint(double(x1)),
                         std::nearbyint(double(y1))};
   const uint32_t pixel = 0xFF000000u | colour;
-  if (width <= 1) drawThinLine(surface, segment, pixel);
-  else drawCapsule(surface, segment, width / 2.0, pixel);
+  if (width <= 1) {
+    drawThinLine(surface, segment, pixel);
+    return;
+  }
+  const double centre = width % 2 == 0 ? 0 : 0.5;
+  const Segment centred{segment.ax + centre, segment.ay + centre, segment.bx + centre, segment.by + centre};
+  drawCapsule(surface, centred, width / 2.0, pixel);
 }

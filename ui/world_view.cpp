@@ -12,6 +12,7 @@ WorldView::WorldView(QWidget* parent) : QFrame(parent) {
 }
 
 void WorldView::clear() {
+  fitPicture();
   picture_.fill(background_);
   update();
 }
@@ -28,7 +29,8 @@ void WorldView::setBorderSingle(bool single) {
   update();
 }
 
-// The picture follows the inner area; a new size starts as a cleared picture.
+// The picture follows the inner area (also while hidden, when Qt holds resize events back); a
+// new size starts as a cleared picture.
 void WorldView::fitPicture() {
   const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
   if (picture_.size() == size) return;

@@ -13,7 +13,10 @@ public:
   explicit WorldView(QWidget* parent = nullptr);
 
   /// The persistent picture, as large as the inner area; strokes are drawn into it.
-  QImage& picture() { return picture_; }
+  QImage& picture() {
+    fitPicture();
+    return picture_;
+  }
   int innerWidth() const { return contentsRect().width(); }    ///< pixels
   int innerHeight() const { return contentsRect().height(); }  ///< pixels
 

@@ -1,0 +1,149 @@
+// The scheduler's repaint of a crowded world view (clear, list walk, one stroke per organism),
+// against a straightforward QPainter reference: one point and one line per organism, the pen set
+// for each. Run: build-release/bench/bench_ui_repaint
+
+#include "core/live_list_operations.h"
+#include "core/repaint.h"
+#include "core/world.h"
+#include "ui/form_life.h"
+#include "ui/stroke_raster.h"
+#include "ui/world_view.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int kOrganisms = 100'000;
+
+struct Scene {
+  SeededRandom random{12345};
+  ManualClock clock;
+  Simulation sim{random, clock};
+  std::unique_ptr<formLife> window;
+
+  Scene() {
+    window = std::make_unique<formLife>(sim);
+    window->formLoad();
+    window->formResize();
+    // Organisms of mixed sizes over the active window, each with its target point a body ahead.
+    int placed = 0;
+    while (placed < kOrganisms) {
+      const float x = std::floor(sim.viewMinX + draw(sim) * sim.viewWidth);
+      const float y = std::floor(sim.viewMinY + draw(sim) * sim.viewHeight);
+      LifeCell& cell = cellAt(sim, x, y);
+      if (cell.isAlive() || !insideActiveWindow(sim, x, y)) continue;
+      const float r = draw(sim);
+      cell.alive = 1;
+      cell.bodySize = 1 + 6 * r * r * r;  // mostly small, a few large
+      cell.motility = draw(sim) < 0.3f ? 0.1f : 0;
+      cell.heading = draw(sim) * 6.2831853f;
+      cell.targetX = x + cell.bodySize * std::cos(cell.heading);
+      cell.targetY = y + cell.bodySize * std::sin(cell.heading);
+      cell.displayColour = int32_t(draw(sim) * 16777215);
+      addToLiveList(sim, x, y);
+      ++placed;
+    }
+  }
+};
+
+Scene& scene() {
+  static Scene s;
+  return s;
+}
+
+double repaintSeconds = 0, referenceSeconds = 0;
+
+void BM_RepaintView(benchmark::State& state) {
+  Scene& s = scene();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    s.window->repaintView();
+    benchmark::DoNotOptimize(s.window->picLife->picture().constBits());
+  }
+  repaintSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                   double(state.iterations());
+  state.counters["organisms"] = s.sim.population;
+}
+
+void BM_QPainterReference(benchmark::State& state) {
+  Scene& s = scene();
+  formLife& w = *s.window;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    w.picLife->clear();
+    QPainter painter(&w.picLife->picture());
+    repaintWalk(s.sim, [&](float x, float y) {
+      const LifeCell& cell = cellAt(s.sim, x, y);
+      if (!cell.isAlive()) return;
+      const double width = std::max(1.0, double(s.sim.zoomFactor) * cell.bodySize);
+      const int32_t c = cell.displayColour;
+      QPen pen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+      pen.setWidth(int(std::nearbyint(width)));
+      pen.setCapStyle(Qt::RoundCap);
+      painter.setPen(pen);
+      const QPointF from((cell.targetX - s.sim.viewMinX) * w.pixelsPerCellX, (cell.targetY - s.sim.viewMinY) * w.pixelsPerCellY);
+      painter.drawPoint(from);
+      painter.drawLine(from, QPointF((x - s.sim.viewMinX) * w.pixelsPerCellX, (y - s.sim.viewMinY) * w.pixelsPerCellY));
+    });
+    painter.end();
+    benchmark::DoNotOptimize(w.picLife->picture().constBits());
+  }
+  referenceSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                     double(state.iterations());
+}
+
+// The list walk alone (what the headless runner does): the part of the repaint that is not drawing.
+void BM_WalkOnly(benchmark::State& state) {
+  Scene& s = scene();
+  for (auto _ : state) repaintWalk(s.sim, {});
+}
+
+// The strokes alone, their pixel coordinates worked out beforehand: the part that is drawing.
+void BM_StrokesOnly(benchmark::State& state) {
+  Scene& s = scene();
+  formLife& w = *s.window;
+  struct Stroke {
+    float x0, y0, x1, y1;
+    int width;
+    QRgb colour;
+  };
+  std::vector<Stroke> strokes;
+  repaintWalk(s.sim, [&](float x, float y) {
+    const LifeCell& cell = cellAt(s.sim, x, y);
+    const int width = int(std::nearbyint(std::max(1.0, double(s.sim.zoomFactor) * cell.bodySize)));
+    strokes.push_back({float((cell.targetX - s.sim.viewMinX) * w.pixelsPerCellX),
+                       float((cell.targetY - s.sim.viewMinY) * w.pixelsPerCellY),
+                       float((x - s.sim.viewMinX) * w.pixelsPerCellX), float((y - s.sim.viewMinY) * w.pixelsPerCellY),
+                       width, QRgb(cell.displayColour)});
+  });
+  QImage& picture = w.picLife->picture();
+  for (auto _ : state)
+    for (const Stroke& k : strokes) drawStroke(picture, k.x0, k.y0, k.x1, k.y1, k.width, k.colour);
+}
+
+BENCHMARK(BM_StrokesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterReference)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (repaintSeconds > 0 && referenceSeconds > 0)
+    std::printf("repaint of %d organisms: %.2f ms; QPainter reference: %.1f ms; ratio %.3f (%.0fx faster)\n",
+                kOrganisms, repaintSeconds * 1e3, referenceSeconds * 1e3, repaintSeconds / referenceSeconds,
+                referenceSeconds / repaintSeconds);
+  return 0;
+}

@@ -1,7 +1,9 @@
 // The scheduler's repaint of a crowded world view (clear, list walk, one stroke per organism),
 // against a straightforward QPainter reference: one point and one line per organism, the pen set
-// for each. Run: build-release/bench/bench_ui_repaint
+// for each. The walk alone and the strokes alone show where the time goes.
+// Run: build-release/bench/bench_ui_repaint
 
+#include "bench/ratio_reporter.h"
 #include "core/live_list_operations.h"
 #include "core/repaint.h"
 #include "core/world.h"
@@ -14,9 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -59,24 +59,18 @@ Scene& scene() {
   return s;
 }
 
-double repaintSeconds = 0, referenceSeconds = 0;
-
 void BM_RepaintView(benchmark::State& state) {
   Scene& s = scene();
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     s.window->repaintView();
     benchmark::DoNotOptimize(s.window->picLife->picture().constBits());
   }
-  repaintSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                   double(state.iterations());
   state.counters["organisms"] = s.sim.population;
 }
 
 void BM_QPainterReference(benchmark::State& state) {
   Scene& s = scene();
   formLife& w = *s.window;
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     w.picLife->clear();
     QPainter painter(&w.picLife->picture());
@@ -96,8 +90,6 @@ void BM_QPainterReference(benchmark::State& state) {
     painter.end();
     benchmark::DoNotOptimize(w.picLife->picture().constBits());
   }
-  referenceSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                     double(state.iterations());
 }
 
 // The list walk alone (what the headless runner does): the part of the repaint that is not drawing.
@@ -129,21 +121,18 @@ void BM_StrokesOnly(benchmark::State& state) {
     for (const Stroke& k : strokes) drawStroke(picture, k.x0, k.y0, k.x1, k.y1, k.width, k.colour);
 }
 
-BENCHMARK(BM_StrokesOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepaintView)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintView)->Name("repaint/fast")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterReference)->Name("repaint/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkOnly)->Name("repaint_part/walk")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokesOnly)->Name("repaint_part/strokes")->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (repaintSeconds > 0 && referenceSeconds > 0)
-    std::printf("repaint of %d organisms: %.2f ms; QPainter reference: %.1f ms; ratio %.3f (%.0fx faster)\n",
-                kOrganisms, repaintSeconds * 1e3, referenceSeconds * 1e3, repaintSeconds / referenceSeconds,
-                referenceSeconds / repaintSeconds);
   return 0;
 }

@@ -79,6 +79,9 @@ void formLife::buildControls() {
   cmdRestart = new QPushButton(QStringLiteral("Restart"), inner);
   cmdAddAnts = new QPushButton(QStringLiteral("Add Animals"), inner);
   Command1 = new QPushButton(QStringLiteral("Remove Animals"), inner);
+  // The design's buttons are narrow: their captions need the whole width.
+  for (QPushButton* button : {cmdDelPlants, cmdAddPlants, cmdRestart, cmdAddAnts, Command1})
+    button->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
   tmrMultiTask = new QTimer(this);
   tmrMultiTask->setInterval(kTickIntervalMs);
 

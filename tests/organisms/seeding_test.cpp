@@ -1,5 +1,6 @@
 #include "organisms/seeding.h"
 
+#include "core/invariants.h"
 #include "core/live_list_operations.h"
 #include "core/world.h"
 
@@ -48,10 +49,7 @@ struct SeedingFixture : ::testing::Test {
 
   /// Every live cell is listed, every listed cell is alive, and the list is as long as it counts.
   void expectConsistentWorld() {
-    int alive = 0;
-    for (const LifeCell& c : sim.world) alive += c.isAlive();
-    EXPECT_EQ(alive, sim.liveList.size());
-    sim.liveList.forEach([&](int x, int y) { EXPECT_TRUE(cellAtIndex(sim, x, y).isAlive()); });
+    EXPECT_EQ(findInvariantViolation(sim, false).value_or(""), "");
     EXPECT_EQ(sim.population, sim.liveList.size());
   }
 };

@@ -28,6 +28,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::signal(SIGINT, requestStop);
-  runHeadless(options, std::cout, stopRequested);
-  return 0;
+  return runHeadless(options, std::cout, stopRequested) ? 0 : 1;
 }

@@ -81,6 +81,7 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") o.help = true;
     else if (arg == "--csv") o.csv = true;
+    else if (arg == "--check") o.check = true;
     else if (arg == "--no-progress") o.progress = false;
     else if (arg == "--list-switches") o.listSwitches = true;
     else {
@@ -126,6 +127,8 @@ std::string usageText() {
       "                    e.g. --set mChkAllowPlagues=off or --set \"Quick-start evolution=off\"\n"
       "  --list-switches   list the switches with their start states and exit\n"
       "  --csv             print CSV rows instead of text\n"
+      "  --check           check the state's invariants at every counter line and at the end;\n"
+      "                    a broken one is reported and ends the run with status 1\n"
       "  --no-progress     no progress line on the terminal (stderr)\n"
       "  --help            this text\n"
       "\n"

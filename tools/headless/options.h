@@ -19,6 +19,7 @@ struct RunOptions {
   float panX = 0, panY = 0;     ///< cells
   std::vector<std::pair<Rule, bool>> switches;  ///< in the order given
   bool csv = false;
+  bool check = false;           ///< check the state's invariants at every counter line
   bool progress = true;         ///< a progress line on stderr when it is a terminal
   bool help = false;
   bool listSwitches = false;

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/headless_run.h"
+#include "core/invariants.h"
 #include "core/random_source.h"
 #include "core/state_hash.h"
 #include "core/world.h"
@@ -60,9 +61,17 @@ void applyOptions(Simulation& sim, const RunOptions& options) {
   sim.panY = options.panY;
   computeActiveWindow(sim);
 }
+
+/// With checking on, reports a broken invariant; true when the state is sound.
+bool stateSound(const RunOptions& options, const Simulation& sim, uint64_t tick, std::ostream& out) {
+  if (!options.check) return true;
+  const auto violation = findInvariantViolation(sim, false);
+  if (violation) out << "broken state at tick " << tick << ": " << *violation << "\n";
+  return !violation;
+}
 }  // namespace
 
-void runHeadless(const RunOptions& options, std::ostream& out, const std::atomic<bool>& stop) {
+bool runHeadless(const RunOptions& options, std::ostream& out, const std::atomic<bool>& stop) {
   SeededRandom random(options.seed);
   ManualClock clock(options.startTime);
   Simulation sim(random, clock);
@@ -79,14 +88,20 @@ void runHeadless(const RunOptions& options, std::ostream& out, const std::atomic
   Reporter report{out, options.csv};
   report.header();
   report.line(0, sim, events, "");
+  bool sound = stateSound(options, sim, 0, out);
   HeadlessHost host(sim);
   uint64_t tick = 0;
-  while (tick < options.ticks && !stop) {
+  while (sound && tick < options.ticks && !stop) {
     runHeadlessTick(sim, host, clock);
     ++tick;
-    if (options.every > 0 && tick % options.every == 0 && tick < options.ticks) report.line(tick, sim, events, "");
+    if (options.every > 0 && tick % options.every == 0 && tick < options.ticks) {
+      report.line(tick, sim, events, "");
+      sound = stateSound(options, sim, tick, out);
+    }
     if (tick % 256 == 0) progress.show("tick", double(tick), double(options.ticks));
   }
   progress.clear();
+  sound = sound && stateSound(options, sim, tick, out);
   report.final(tick, sim, events, stateHashText(computeStateHash(sim)));
+  return sound;
 }

@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -62,9 +62,10 @@ TEST(StateHash, NoticesAChangeAnywhere) {
 /// Output and exit status of the headless program run with `arguments`.
 struct ProgramRun { std::string output; int status; };
 
+/// The program beside this test's build: <build>/tests/test_tools next to <build>/tools/.
 std::string programPath() {
-  const char* binaryDir = std::getenv("KESTRELLE_BINARY_DIR");
-  return std::string(binaryDir ? binaryDir : ".") + "/tools/kestrelle_headless";
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  return (self.parent_path().parent_path() / "tools" / "kestrelle_headless").string();
 }
 
 ProgramRun runProgram(const std::string& arguments) {

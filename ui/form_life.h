@@ -6,6 +6,7 @@
 #include "core/rules.h"
 #include "core/scheduler.h"
 #include "organisms/seeding.h"
+#include "ui/stroke_raster.h"
 #include "ui/text_input_dialogs.h"
 #include "ui/window_layout.h"
 
@@ -113,7 +114,9 @@ private:
   void countDialog(const QString& title, const QString& question, int sign, bool seeding);
   void seedWithProgress(double n);
   void showCounts();
-  void drawItem(QImage& picture, float x, float y);
+  /// Works out the stroke of the organism at (x, y), if there is one, for drawQueuedStrokes.
+  void queueItem(float x, float y);
+  void drawQueuedStrokes();
   double randomRestartCount();
 
   Simulation& sim_;
@@ -126,4 +129,5 @@ private:
   bool worldStarted_ = false;
   int longWork_ = 0;  ///< seeding in progress: ticks wait
   int progressDelayMs_ = 500;
+  std::vector<Stroke> strokes_;  ///< the strokes of one repaint, in list order
 };

@@ -29,16 +29,29 @@ void formLife::showCounts() {
   lblAntCount->setText(QString::fromStdString(labelNumberText(sim_.animalCount)));
 }
 
+// The walk only works out each displayed organism's stroke; the strokes are drawn after it, in
+// the same order. Reading an organism's record waits on memory: with only light work between
+// them the walk's reads overlap, where drawing between them would make each one wait in turn.
 void formLife::drawGrid() {
-  QImage& picture = picLife->picture();
-  repaintWalk(sim_, [this, &picture](float x, float y) { drawItem(picture, x, y); });
+  strokes_.clear();
+  repaintWalk(sim_, [this](float x, float y) { queueItem(x, y); });
+  drawQueuedStrokes();
   showCounts();
   picLife->update();
 }
 
-void formLife::DrawItemXY(float x, float y) { drawItem(picLife->picture(), x, y); }
+void formLife::DrawItemXY(float x, float y) {
+  strokes_.clear();
+  queueItem(x, y);
+  drawQueuedStrokes();
+}
 
-void formLife::drawItem(QImage& picture, float x, float y) {
+void formLife::drawQueuedStrokes() {
+  QImage& picture = picLife->picture();
+  for (const Stroke& stroke : strokes_) drawStroke(picture, stroke);
+}
+
+void formLife::queueItem(float x, float y) {
   if (!insideWorld(x, y)) return;
   const LifeCell& cell = cellAtIndex(sim_, int(std::nearbyint(x)), int(std::nearbyint(y)));
   if (!cell.isAlive()) return;
@@ -49,7 +62,7 @@ void formLife::drawItem(QImage& picture, float x, float y) {
   const float fromY = float((double(cell.targetY) - sim_.viewMinY) * pixelsPerCellY);
   const float toX = float((double(x) - sim_.viewMinX) * pixelsPerCellX);
   const float toY = float((double(y) - sim_.viewMinY) * pixelsPerCellY);
-  drawStroke(picture, fromX, fromY, toX, toY, width, packedToRgb(cell.displayColour));
+  strokes_.push_back({fromX, fromY, toX, toY, width, packedToRgb(cell.displayColour)});
 }
 
 void formLife::applyPalette() {

@@ -134,22 +134,30 @@ struct Capsule {
   }
 };
 
+// floor for values well inside the range of long, without a library call.
+long floorToLong(double v) {
+  const long t = long(v);
+  return t - (v < double(t));
+}
+
 void drawCapsule(const Surface& surface, Segment s, double r, uint32_t colour) {
   // Parts of the segment farther than r from the image cannot colour any of its pixels.
   const double margin = r + 1;
-  if (!clipSegment(s, -margin, -margin, surface.width + margin, surface.height + margin)) return;
-  const double top = std::min(s.ay, s.by) - r, bottom = std::max(s.ay, s.by) + r;
-  const int firstRow = int(std::max(0.0, std::floor(top)));
-  const int lastRow = int(std::min(double(surface.height - 1), std::ceil(bottom)));
+  const bool inside = std::min(s.ax, s.bx) >= -margin && std::max(s.ax, s.bx) <= surface.width + margin &&
+                      std::min(s.ay, s.by) >= -margin && std::max(s.ay, s.by) <= surface.height + margin;
+  if (!inside && !clipSegment(s, -margin, -margin, surface.width + margin, surface.height + margin)) return;
+  const long firstRow = std::max(0L, floorToLong(std::min(s.ay, s.by) - r));
+  const long lastRow = std::min(long(surface.height) - 1, -floorToLong(-(std::max(s.ay, s.by) + r)));
   const Capsule capsule(s, r);
-  for (int y = firstRow; y <= lastRow; ++y) {
+  for (long y = firstRow; y <= lastRow; ++y) {
     double low, high;
-    if (!capsule.span(y + 0.5, low, high)) continue;
+    if (!capsule.span(double(y) + 0.5, low, high)) continue;
     // Pixel x is filled when low < x + 0.5 < high.
-    const double first = std::max(0.0, std::floor(low - 0.5) + 1);
-    const double last = std::min(double(surface.width - 1), std::ceil(high - 0.5) - 1);
+    const long first = std::max(0L, floorToLong(low - 0.5) + 1);
+    const long last = std::min(long(surface.width) - 1, -floorToLong(0.5 - high) - 1);
     if (first > last) continue;
-    std::fill(surface.row(y) + long(first), surface.row(y) + long(last) + 1, colour);
+    uint32_t* row = surface.row(int(y));
+    std::fill(row + first, row + last + 1, colour);
   }
 }
 }  // namespace

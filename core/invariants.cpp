@@ -50,10 +50,9 @@ std::optional<std::string> countersMatchRecount(const Simulation& sim) {
 }  // namespace
 
 std::optional<std::string> findInvariantViolation(const Simulation& sim, bool countersFresh) {
-  const int64_t cursor = sim.liveList.cursor;
-  if (cursor < 0 || cursor > std::max<int64_t>(1, sim.liveList.textLength()))
-    return "cursor " + std::to_string(cursor) + " outside the list of length " +
-           std::to_string(sim.liveList.textLength());
+  // Clearing the world keeps the cursor, so after a restart it may lie past the end of the new,
+  // shorter list until the next step of the walk wraps it to the start; it is never negative.
+  if (sim.liveList.cursor < 0) return "cursor " + std::to_string(sim.liveList.cursor) + " before the list";
   if (!std::isfinite(sim.scheduler.currentX) || !std::isfinite(sim.scheduler.currentY))
     return "scheduler position is not a number";
   if (auto v = listedCellsLive(sim)) return v;

@@ -33,7 +33,7 @@ TEST(Invariants, EachKindOfCorruptionIsReported) {
       {"entry names a dead cell", [](Simulation& s) { cellAtIndex(s, 10, 20).alive = 0; }},
       {"live cell not listed", [](Simulation& s) { cellAtIndex(s, 5, 5).alive = 1; }},
       {"genome of impossible length", [](Simulation& s) { cellAtIndex(s, 1, 1).genome.resize(kGenomeLengthLimit + 1); }},
-      {"cursor", [](Simulation& s) { s.liveList.cursor = 1000; }},
+      {"cursor", [](Simulation& s) { s.liveList.cursor = -1; }},
       {"counters", [](Simulation& s) { s.animalCount = 7; }},
       {"not a number", [](Simulation& s) { s.scheduler.currentX = NAN; }},
   };

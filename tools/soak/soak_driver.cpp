@@ -1,0 +1,216 @@
+#include "tools/soak/soak_driver.h"
+
+#include "core/invariants.h"
+#include "core/world.h"
+#include "organisms/seeding.h"
+#include "sound/melodies.h"
+#include "sound/tone_output.h"
+#include "ui/form_life.h"
+#include "ui/world_view.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <sys/resource.h>
+
+#include <array>
+#include <chrono>
+#include <random>
+
+namespace {
+
+/// Answers every dialog with the text the driver chose for it.
+class CannedAnswers final : public TextInputDialogs {
+public:
+  QString answer;
+  QString askText(const QString&, const QString&, const QString&) override { return answer; }
+};
+
+const std::array<const char*, 16> kCountTexts = {
+    "1", "3", "25", "0", "-2", "abc", "3 apples", " 1 2", "&H10", "2.5", "", "-0", "1e300", "250000", "&HFFFF", "9e9"};
+const std::array<const char*, 7> kZoomTexts = {"2", "20", "20.5", "0.5", "x", "", "1e400"};
+
+struct Key { int key; Qt::KeyboardModifiers modifiers; };
+const std::array<Key, 17> kKeys = {{
+    {Qt::Key_Left, Qt::NoModifier}, {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier},
+    {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_1, Qt::KeypadModifier}, {Qt::Key_3, Qt::KeypadModifier},
+    {Qt::Key_5, Qt::KeypadModifier}, {Qt::Key_7, Qt::KeypadModifier}, {Qt::Key_9, Qt::KeypadModifier},
+    {Qt::Key_Plus, Qt::KeypadModifier}, {Qt::Key_Minus, Qt::KeypadModifier}, {Qt::Key_Equal, Qt::NoModifier},
+    {Qt::Key_Minus, Qt::NoModifier}, {Qt::Key_Home, Qt::KeypadModifier}, {Qt::Key_A, Qt::NoModifier},
+    {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Clear, Qt::KeypadModifier},
+}};
+
+long peakMemoryKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+class Soak {
+public:
+  explicit Soak(const SoakOptions& options)
+      : options_(options), random_(options.seed), clock_(43200), sim_(random_, clock_), melodies_(silence_, clock_),
+        form_(sim_, &answers_, nullptr), choose_(uint32_t(options.seed * 2654435761u + 17)) {
+    sim_.sounds = &melodies_;
+    // A huge count is cancelled after a few thousand organisms, as a user would press Cancel.
+    form_.population.seed = [](Simulation& sim, double n, const SeedingProgress& progress) {
+      return seedOrganisms(sim, n, [&progress](double placed, double requested) {
+        return placed < 4000 && (!progress || progress(placed, requested));
+      });
+    };
+    form_.show();
+    QCoreApplication::processEvents();
+    form_.formActivate();
+  }
+
+  SoakReport run() {
+    const auto start = std::chrono::steady_clock::now();
+    auto lastProgress = start;
+    while (!report_.violation) {
+      const double elapsed = secondsSince(start);
+      if (elapsed >= options_.seconds) break;
+      if (options_.maxActions >= 0 && report_.actions >= options_.maxActions) break;
+      act();
+      ++report_.actions;
+      check(false);
+      if (options_.progressEverySeconds > 0 && secondsSince(lastProgress) >= options_.progressEverySeconds) {
+        lastProgress = std::chrono::steady_clock::now();
+        progress(elapsed);
+      }
+    }
+    report_.seconds = secondsSince(start);
+    report_.peakMemoryKb = peakMemoryKb();
+    report_.finalPopulation = sim_.population;
+    return report_;
+  }
+
+private:
+  static double secondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  }
+
+  int pick(int n) { return int(choose_() % uint32_t(n)); }
+
+  void note(std::string action) {
+    report_.recentActions.push_back(std::move(action));
+    if (report_.recentActions.size() > 12) report_.recentActions.pop_front();
+  }
+
+  void check(bool countersFresh) {
+    if (auto violation = findInvariantViolation(sim_, countersFresh))
+      report_.violation = *violation + " (after: " + report_.recentActions.back() + ")";
+  }
+
+  void progress(double elapsed) {
+    if (!options_.print) return;
+    char line[256];
+    std::snprintf(line, sizeof line, "%7.0f s  actions %ld  ticks %ld  population %d  zoom %.3g  peak memory %ld MB",
+                  elapsed, report_.actions, report_.ticks, sim_.population, double(sim_.zoomFactor),
+                  peakMemoryKb() / 1024);
+    options_.print(line);
+  }
+
+  void ticks() {
+    const int n = 1 + pick(60);
+    note("ticks " + std::to_string(n));
+    for (int i = 0; i < n; ++i) {
+      clock_.advance(0.01);
+      form_.tmrMultiTaskTimer();
+      ++report_.ticks;
+    }
+  }
+
+  void countCommand() {
+    answers_.answer = QString::fromLatin1(kCountTexts[pick(int(kCountTexts.size()))]);
+    const int which = pick(4);
+    note("count command " + std::to_string(which) + " \"" + answers_.answer.toStdString() + "\"");
+    if (which == 0) form_.cmdAddPlantsClick();
+    else if (which == 1) form_.cmdAddAntsClick();
+    else if (which == 2) form_.cmdDelPlantsClick();
+    else form_.Command1Click();
+  }
+
+  void restart() {
+    answers_.answer = QString::fromLatin1(kCountTexts[pick(int(kCountTexts.size()))]);
+    note("restart \"" + answers_.answer.toStdString() + "\"");
+    form_.cmdRestartClick();
+  }
+
+  void zoomCommand() {
+    answers_.answer = QString::fromLatin1(kZoomTexts[pick(int(kZoomTexts.size()))]);
+    note("zoom command \"" + answers_.answer.toStdString() + "\"");
+    form_.mChkZoomFactorClick();
+  }
+
+  void keys() {
+    const Key key = kKeys[pick(int(kKeys.size()))];
+    const int repeats = 1 + pick(pick(4) == 0 ? 200 : 5);
+    note("key " + std::to_string(key.key) + " x" + std::to_string(repeats));
+    for (int i = 0; i < repeats; ++i) {
+      QKeyEvent event(QEvent::KeyPress, key.key, key.modifiers);
+      form_.picLifeKeyDown(&event);
+    }
+  }
+
+  void pointer() {
+    const QSize size = form_.picLife->size();
+    const QPointF at(pick(size.width() + 100) - 50, pick(size.height() + 100) - 50);
+    const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+    const Qt::MouseButton button = buttons[pick(3)];
+    note("mouse " + std::to_string(int(button)) + " at " + std::to_string(int(at.x())) + "," + std::to_string(int(at.y())));
+    QMouseEvent event(QEvent::MouseButtonPress, at, form_.picLife->mapToGlobal(at), button, button, Qt::NoModifier);
+    form_.picLifeMouseDown(&event);
+  }
+
+  void flipSwitch() {
+    const Rule rule = Rule(pick(kRuleCount));
+    note(std::string("flip ") + std::string(ruleInfo(rule).itemName));
+    form_.ruleItemClick(rule);
+  }
+
+  void resizeWindow() {
+    const int width = pick(5) == 0 ? 1 + pick(60) : 100 + pick(2400);
+    const int height = pick(5) == 0 ? 1 + pick(60) : 100 + pick(1800);
+    note("resize " + std::to_string(width) + "x" + std::to_string(height));
+    form_.resize(width, height);
+    QCoreApplication::processEvents();
+  }
+
+  void repaintAndRecount() {
+    note("repaint");
+    form_.repaintView();
+    check(true);
+  }
+
+  void act() {
+    const int roll = pick(100);
+    if (roll < 40) ticks();
+    else if (roll < 52) countCommand();
+    else if (roll < 55) restart();
+    else if (roll < 59) zoomCommand();
+    else if (roll < 71) keys();
+    else if (roll < 83) pointer();
+    else if (roll < 90) flipSwitch();
+    else if (roll < 94) resizeWindow();
+    else repaintAndRecount();
+  }
+
+  SoakOptions options_;
+  SeededRandom random_;
+  ManualClock clock_;
+  Simulation sim_;
+  SilentToneOutput silence_;
+  MelodyPlayer melodies_;
+  CannedAnswers answers_;
+  formLife form_;
+  std::mt19937 choose_;
+  SoakReport report_;
+};
+
+}  // namespace
+
+SoakReport runSoak(const SoakOptions& options) {
+  Soak soak(options);
+  return soak.run();
+}

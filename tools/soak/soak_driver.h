@@ -1,0 +1,29 @@
+#pragma once
+// A long run of the real window under random use: ticks interleaved with every kind of user
+// action, the whole state checked after each one. Needs a QApplication (offscreen is fine).
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+struct SoakOptions {
+  uint64_t seed = 1;
+  double seconds = 30;               ///< wall-clock budget
+  long maxActions = -1;              ///< stop after this many actions; -1: only the budget
+  double progressEverySeconds = 0;   ///< 0: no progress lines
+  std::function<void(const std::string&)> print;  ///< where progress lines go
+};
+
+struct SoakReport {
+  long actions = 0;
+  long ticks = 0;
+  long peakMemoryKb = 0;
+  double seconds = 0;
+  int32_t finalPopulation = 0;
+  std::optional<std::string> violation;  ///< the first broken invariant and the action before it
+  std::deque<std::string> recentActions; ///< the last few actions, oldest first
+};
+
+SoakReport runSoak(const SoakOptions& options);

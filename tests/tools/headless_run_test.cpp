@@ -98,6 +98,38 @@ TEST_F(HeadlessProgram, TheSameOptionsGiveTheSameOutputByteForByte) {
             "tick,clock,population,plants,animals,listed,deaths,matings,clonings,state");
 }
 
+// The figures follow the final line, so the run's own output stays the same byte for byte.
+TEST_F(HeadlessProgram, TimingReportsEveryTickOnceWithOrderedQuantiles) {
+  const std::string options = "--plants 30 --animals 5 --ticks 120 --every 0 --seed 3";
+  const ProgramRun plain = runProgram(options);
+  const ProgramRun timed = runProgram(options + " --timing");
+  ASSERT_EQ(timed.status, 0) << timed.output;
+  EXPECT_EQ(timed.output.substr(0, plain.output.size()), plain.output);
+
+  struct Row { unsigned long long ticks = 0; double median = -1, p99 = -1, worst = -1; };
+  const auto row = [&](const std::string& name) {
+    Row r;
+    const std::size_t at = timed.output.find("timing: " + name);
+    if (at != std::string::npos)
+      std::sscanf(timed.output.c_str() + at + 8 + name.size(), "%llu %lf %lf %lf", &r.ticks, &r.median, &r.p99,
+                  &r.worst);
+    return r;
+  };
+  const Row all = row("all ticks"), plainTicks = row("without repaint"), repaint = row("repaint ticks");
+  EXPECT_EQ(all.ticks, 120u) << timed.output;
+  EXPECT_EQ(plainTicks.ticks + repaint.ticks, all.ticks);
+  // 1.2 s of the program's clock holds eleven or twelve repaints, 0.1 s apart.
+  EXPECT_GE(repaint.ticks, 11u);
+  EXPECT_LE(repaint.ticks, 12u);
+  for (const Row& r : {all, plainTicks, repaint}) {
+    EXPECT_GT(r.median, 0) << timed.output;
+    EXPECT_LE(r.median, r.p99);
+    EXPECT_LE(r.p99, r.worst);
+  }
+  EXPECT_NE(timed.output.find("ticks per second"), std::string::npos);
+  EXPECT_NE(timed.output.find("peak memory"), std::string::npos);
+}
+
 TEST_F(HeadlessProgram, BadOptionsAreRefusedWithAMessage) {
   for (const char* arguments : {"--ticks -1", "--plants", "--zoom 0", "--set mChkNoSuchRule=on",
                                 "--set mChkAllowPlagues=maybe", "--seed 1.5", "--frobnicate 3"}) {

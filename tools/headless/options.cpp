@@ -82,6 +82,7 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     if (arg == "--help" || arg == "-h") o.help = true;
     else if (arg == "--csv") o.csv = true;
     else if (arg == "--check") o.check = true;
+    else if (arg == "--timing") o.timing = true;
     else if (arg == "--no-progress") o.progress = false;
     else if (arg == "--list-switches") o.listSwitches = true;
     else {
@@ -129,6 +130,9 @@ std::string usageText() {
       "  --csv             print CSV rows instead of text\n"
       "  --check           check the state's invariants at every counter line and at the end;\n"
       "                    a broken one is reported and ends the run with status 1\n"
+      "  --timing          time every tick (wall clock) and print, after the final line, ticks per\n"
+      "                    second and the median, 99th-percentile and worst tick: all ticks, those\n"
+      "                    without a repaint and the repaint ticks apart, then the peak memory\n"
       "  --no-progress     no progress line on the terminal (stderr)\n"
       "  --help            this text\n"
       "\n"

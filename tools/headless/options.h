@@ -20,6 +20,7 @@ struct RunOptions {
   std::vector<std::pair<Rule, bool>> switches;  ///< in the order given
   bool csv = false;
   bool check = false;           ///< check the state's invariants at every counter line
+  bool timing = false;          ///< time every tick and print the figures after the final line
   bool progress = true;         ///< a progress line on stderr when it is a terminal
   bool help = false;
   bool listSwitches = false;

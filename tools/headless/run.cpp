@@ -7,8 +7,11 @@
 #include "core/state_hash.h"
 #include "core/world.h"
 #include "tools/headless/progress_line.h"
+#include "tools/headless/tick_times.h"
 
+#include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 /// Counts the audible events instead of playing them: deaths, matings and clonings.
@@ -62,6 +65,53 @@ void applyOptions(Simulation& sim, const RunOptions& options) {
   computeActiveWindow(sim);
 }
 
+/// Tick durations: all of them, and those with and without a repaint of the view.
+struct TickTiming {
+  TickTimes all, plain, repaint;
+
+  void add(double seconds, bool repainted) {
+    all.add(seconds);
+    (repainted ? repaint : plain).add(seconds);
+  }
+
+  void report(std::ostream& out) const {
+    const double ticksPerSecond = all.total() > 0 ? double(all.count()) / all.total() : 0;
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "timing: %.0f ticks per second over %llu ticks\n", ticksPerSecond,
+                  static_cast<unsigned long long>(all.count()));
+    out << buffer << "timing:              ticks  median us     p99 us   worst us\n";
+    line(out, "all ticks", all);
+    line(out, "without repaint", plain);
+    line(out, "repaint ticks", repaint);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::snprintf(buffer, sizeof buffer, "timing: peak memory %.1f MB\n", double(usage.ru_maxrss) / 1024);
+    out << buffer;
+  }
+
+  static void line(std::ostream& out, const char* what, const TickTimes& t) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "timing: %-15s %8llu %10.1f %10.1f %10.1f\n", what,
+                  static_cast<unsigned long long>(t.count()), t.quantile(0.5) * 1e6, t.quantile(0.99) * 1e6,
+                  t.worst() * 1e6);
+    out << buffer;
+  }
+};
+
+/// One tick; with timing on, its wall-clock duration is recorded. A repaint sets the last
+/// repaint time to the clock, which has moved since the previous one, so a changed time tells it.
+void timedTick(Simulation& sim, HeadlessHost& host, ManualClock& clock, TickTiming* timing) {
+  if (!timing) {
+    runHeadlessTick(sim, host, clock);
+    return;
+  }
+  const float repaintedBefore = sim.scheduler.lastRepaintTime;
+  const auto start = std::chrono::steady_clock::now();
+  runHeadlessTick(sim, host, clock);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  timing->add(took.count(), sim.scheduler.lastRepaintTime != repaintedBefore);
+}
+
 /// With checking on, reports a broken invariant; true when the state is sound.
 bool stateSound(const RunOptions& options, const Simulation& sim, uint64_t tick, std::ostream& out) {
   if (!options.check) return true;
@@ -90,9 +140,10 @@ bool runHeadless(const RunOptions& options, std::ostream& out, const std::atomic
   report.line(0, sim, events, "");
   bool sound = stateSound(options, sim, 0, out);
   HeadlessHost host(sim);
+  TickTiming timing;
   uint64_t tick = 0;
   while (sound && tick < options.ticks && !stop) {
-    runHeadlessTick(sim, host, clock);
+    timedTick(sim, host, clock, options.timing ? &timing : nullptr);
     ++tick;
     if (options.every > 0 && tick % options.every == 0 && tick < options.ticks) {
       report.line(tick, sim, events, "");
@@ -103,5 +154,6 @@ bool runHeadless(const RunOptions& options, std::ostream& out, const std::atomic
   progress.clear();
   sound = sound && stateSound(options, sim, tick, out);
   report.final(tick, sim, events, stateHashText(computeStateHash(sim)));
+  if (options.timing) timing.report(out);
   return sound;
 }

@@ -23,18 +23,43 @@ float bringNear(float v, int size) {
   return v;
 }
 
-float wrapCoordinate(float v, int size, float minimum, float maximum, float extent) {
-  const double n0 = std::nearbyint(double(v));
-  if (minimum <= n0 && n0 < maximum) return v;
+float ontoWorld(float v, int size) {
   v = bringNear(v, size);
   while (std::nearbyint(v) < 0) v = v + float(size);
   while (std::nearbyint(v) >= size) v = v - float(size);
-  if (extent > 0) {
-    int guard = 0;
-    while (std::nearbyint(v) < minimum && guard++ < 100000) v = v + extent;
-    while (std::nearbyint(v) >= maximum && guard++ < 100000) v = v - extent;
-  }
   return v;
+}
+
+// The window as a torus of its own width: a coordinate beyond one edge comes in at the other.
+float intoWindow(float v, float minimum, float maximum, float extent) {
+  if (extent <= 0) return v;
+  int guard = 0;
+  while (std::nearbyint(v) < minimum && guard++ < 100000) v = v + extent;
+  while (std::nearbyint(v) >= maximum && guard++ < 100000) v = v - extent;
+  return v;
+}
+
+// Some image v + k * size with k whole lies in [minimum, maximum].
+bool imageWithin(float v, int size, float minimum, float maximum) {
+  if (!std::isfinite(v)) return false;
+  const double k = std::ceil((double(minimum) - v) / size);
+  return v + k * size <= maximum;
+}
+
+float wrapCoordinate(float v, int size, float minimum, float maximum, float extent) {
+  if (minimum >= 0 && maximum <= size) {
+    const double n0 = std::nearbyint(double(v));
+    if (minimum <= n0 && n0 < maximum) return v;
+    return intoWindow(ontoWorld(v, size), minimum, maximum, extent);
+  }
+  // A window reaching past the world shows the world's torus, each cell at its images: a
+  // coordinate comes back onto the world, where the list, the cells and the view all place it
+  // alike. Stepping by the window's own width would move it to another cell. Only a coordinate
+  // that no image brings into the window is stepped in by that width, from beyond the far edge.
+  v = ontoWorld(v, size);
+  if (imageWithin(v, size, minimum, maximum)) return v;
+  const float beyond = float(v + std::ceil((double(minimum) - v) / size) * size);
+  return ontoWorld(intoWindow(beyond, minimum, maximum, extent), size);
 }
 }  // namespace
 
@@ -73,15 +98,6 @@ void computeActiveWindow(Simulation& sim) {
 bool windowExtendsBeyondWorld(const Simulation& sim) {
   return sim.viewMinX < 0 || sim.viewMaxX > kWorldWidth || sim.viewMinY < 0 || sim.viewMaxY > kWorldHeight;
 }
-
-namespace {
-// Some image v + k * size with k whole lies in [minimum, maximum].
-bool imageWithin(float v, int size, float minimum, float maximum) {
-  if (!std::isfinite(v)) return false;
-  const double k = std::ceil((double(minimum) - v) / size);
-  return v + k * size <= maximum;
-}
-}  // namespace
 
 bool insideActiveWindow(const Simulation& sim, float x, float y) {
   if (windowExtendsBeyondWorld(sim)) {

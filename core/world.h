@@ -63,7 +63,8 @@ inline LifeCell& cellAtIndex(Simulation& sim, int column, int row) {
 /// True when the nearest integers of (x, y) lie inside the 700 x 600 grid.
 bool insideWorld(float x, float y);
 
-/// The coordinate moved onto the torus and into the active window.
+/// The coordinate moved onto the torus and into the active window. Where the window reaches past
+/// the world, the result lies on the world, at a cell one of whose images the window shows.
 float wrapX(const Simulation& sim, float v);
 float wrapY(const Simulation& sim, float v);
 

@@ -77,13 +77,16 @@ TEST_F(Plague, TheRingStartsOneStepPastTheHeading) {
   EXPECT_EQ(countRingNeighbours(sim, 300, 300), 1);
 }
 
-TEST_F(Plague, SamplesOutsideTheWorldCountNothing) {
-  // A window wider than the world leaves wrapped samples west of column 0 outside it.
+TEST_F(Plague, SamplesAcrossTheWorldsEdgeCountOnTheTorus) {
+  // A window wider than the world shows the world's torus: samples west of column 0 land on
+  // column 699, where the view shows those neighbours beside the organism.
   sim.zoomFactor = 0.5f;
   computeActiveWindow(sim);
   for (int x : {699, 0, 1})
     for (int y : {299, 300, 301}) placeOrganism(sim, float(x), float(y));
-  EXPECT_EQ(countRingNeighbours(sim, 0, 300), 5);
+  EXPECT_EQ(countRingNeighbours(sim, 0, 300), 8);
+  cellAtIndex(sim, 699, 300).alive = 0;
+  EXPECT_EQ(countRingNeighbours(sim, 0, 300), 7);
 }
 
 TEST_F(Plague, TheCountWrapsInSixteenBits) {

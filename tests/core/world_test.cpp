@@ -135,4 +135,21 @@ TEST_F(WorldFixture, BeyondTheWorldAPositionIsInsideWhereItsImageIs) {
   EXPECT_FALSE(insideActiveWindow(sim, -0.4f, 10));  // within the world the edges are exact
 }
 
+TEST_F(WorldFixture, BeyondTheWorldWrapsKeepEachCellWhereTheWindowShowsIt) {
+  zoom(1.2f, 400);  // x from 458.33 to 1041.67: columns 0..341 show at 700..1041, 342..458 not at all
+  ASSERT_TRUE(windowExtendsBeyondWorld(sim));
+  EXPECT_EQ(wrapX(sim, 30), 30);     // shown at 730: the same cell, not a window's width away
+  EXPECT_EQ(wrapX(sim, 731.5f), 31.5f);
+  EXPECT_EQ(wrapX(sim, -669), 31);
+  EXPECT_EQ(wrapX(sim, 600), 600);
+  // A column the window does not show comes in across the window's far edge, as at any zoom.
+  const float unseen = wrapX(sim, 345);
+  EXPECT_TRUE(insideWorld(unseen, 0));
+  EXPECT_TRUE(insideActiveWindow(sim, unseen, 300));
+  EXPECT_NEAR(unseen, 345 + 700 - sim.viewWidth, 1e-3);
+  zoom(0.7f, 0, -200);  // every cell shows somewhere; each stays where it is
+  for (float v : {0.0f, 123.4f, 599.0f}) EXPECT_EQ(wrapY(sim, v), v);
+  EXPECT_EQ(wrapY(sim, -1), 599);
+}
+
 }  // namespace

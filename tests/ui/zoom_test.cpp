@@ -194,15 +194,17 @@ TEST(ExtremeWindow, TicksRunSafelyAtEveryZoomAndFarPan) {
       {Numpad0 + 5, Add},                 // up to the ceiling 50
       {Right}, {Down}, {Numpad0 + 7},     // far pans at 50
       {OemMinus, Numpad0 + 5, OemMinus},  // and back down, recentred
-      {Numpad0 + 9}, {Numpad0 + 1}};
+      {Numpad0 + 9}, {Numpad0 + 1},
+      {Numpad0 + 5, Add, Add, Add},       // wandering about windows of every size across the edges
+      {Subtract, Left, Subtract, Up, Add, Right, Right}};
   for (const std::vector<int>& keys : journeys) {
     for (int repeat = 0; repeat < 1000; ++repeat) {
       for (int key : keys) {
         applyZoomKey(sim, key);
         computeActiveWindow(sim);
       }
-      if (repeat % 250 == 249)
-        for (int tick = 0; tick < 20; ++tick) runTick(sim, host);
+      if (repeat % 100 == 99)
+        for (int tick = 0; tick < 10; ++tick) runTick(sim, host);
     }
     EXPECT_GE(sim.zoomFactor, 0.1f);
     EXPECT_LE(sim.zoomFactor, 50);

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <string>
 
+// `motility` sits beside `alive` so that the repaint's recount, which reads both for every
+// listed organism, touches one cache line of the record rather than two.
 struct LifeCell {
   int16_t alive = 0;             ///< 16-bit boolean: an organism occupies the cell
+  float motility = 0;            ///< > 0: animal, and its top speed
   std::u16string genome;         ///< codons; may contain code 0, never zero-terminated
   int32_t genePos = 0;           ///< 1-based index of the next codon to read
   int32_t geneWait = 0;          ///< expression pauses while age < geneWait
@@ -15,7 +18,6 @@ struct LifeCell {
   int32_t cloneAge = 0;
   int32_t lifespan = 0;
   float vitality = 0;            ///< health; below 0 the organism dies
-  float motility = 0;            ///< > 0: animal, and its top speed
   float speed = 0;
   int16_t colourRed = 0, colourGreen = 0, colourBlue = 0;
   int32_t displayColour = 0;     ///< packed red + 256 green + 65536 blue

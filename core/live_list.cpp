@@ -49,16 +49,18 @@ int LiveList::slotHoldingChar(int64_t c) const {
 }
 
 void LiveList::rebuild(int capacity) {
-  std::vector<int32_t> cells;
-  cells.reserve(count_);
+  // Compacted in place: a fresh buffer here would be fresh memory, whose first touch costs far
+  // more than the copy, in the middle of a tick.
+  std::size_t kept = 0;
   for (int32_t cell : slotCell_)
-    if (cell >= 0) cells.push_back(cell);
+    if (cell >= 0) slotCell_[kept++] = cell;
+  slotCell_.resize(kept);
   capacity_ = capacity;
-  slotCell_ = cells;
+  slotCell_.reserve(capacity_);
   tree_.assign(capacity_ + 1, 0);
-  for (int slot = 0; slot < int(cells.size()); ++slot) {
-    slotOfCell_[cells[slot]] = slot;
-    tree_[slot + 1] = entryLength(cells[slot] % kWidth, cells[slot] / kWidth);
+  for (int slot = 0; slot < int(kept); ++slot) {
+    slotOfCell_[slotCell_[slot]] = slot;
+    tree_[slot + 1] = entryLength(slotCell_[slot] % kWidth, slotCell_[slot] / kWidth);
   }
   for (int i = 1; i <= capacity_; ++i) {
     const int parent = i + (i & -i);

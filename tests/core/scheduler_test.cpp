@@ -130,6 +130,45 @@ TEST_F(SchedulerFixture, RepaintWalkCountsTheWindowAndMovesTheCursorOneEntry) {
   EXPECT_EQ(y, 500);
 }
 
+// Hundreds of entries, far more than the walk keeps in flight, scattered in and out of the
+// window, of both kinds, some of them listed cells whose organism is gone: the walk draws and
+// counts exactly what repeated nextOrganism calls from the same cursor reach.
+TEST_F(SchedulerFixture, RepaintWalkOfAManyEntryListMatchesRepeatedNext) {
+  for (int i = 0; i < 500; ++i) {
+    const int x = int(draw(sim) * 700), y = int(draw(sim) * 600);
+    plant(x, y);
+    if (draw(sim) < 0.3f) cellAtIndex(sim, x, y).motility = 0.5f;
+    if (draw(sim) < 0.1f) cellAtIndex(sim, x, y).alive = 0;
+  }
+  zoom(1.5f);
+  float x = 0, y = 0;
+  for (int i = 0; i < 37; ++i) nextOrganism(sim, x, y);
+  const int32_t cursor = sim.liveList.cursor;
+
+  std::vector<std::pair<float, float>> expected;
+  int alive = 0, animals = 0;
+  nextOrganism(sim, x, y);  // the stop mark, reached again last
+  for (int i = 0; i < sim.liveList.size(); ++i) {
+    nextOrganism(sim, x, y);
+    if (!insideActiveWindow(sim, x, y)) continue;
+    expected.emplace_back(x, y);
+    const LifeCell& cell = cellAt(sim, x, y);
+    alive += cell.isAlive();
+    animals += cell.isAlive() && cell.motility > 0;
+  }
+  const int32_t cursorAfter = sim.liveList.cursor;
+
+  sim.liveList.cursor = cursor;
+  std::vector<std::pair<float, float>> drawn;
+  repaintWalk(sim, [&](float dx, float dy) { drawn.emplace_back(dx, dy); });
+  EXPECT_EQ(drawn, expected);
+  EXPECT_GT(drawn.size(), 100u);
+  EXPECT_EQ(sim.population, alive);
+  EXPECT_EQ(sim.animalCount, animals);
+  EXPECT_EQ(sim.plantCount, alive - animals);
+  EXPECT_EQ(sim.liveList.cursor, cursorAfter);
+}
+
 TEST_F(SchedulerFixture, RepaintWalkOfAnEmptyListDrawsNothing) {
   sim.population = 5;
   int drawn = 0;

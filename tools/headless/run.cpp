@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -65,8 +67,8 @@ void applyOptions(Simulation& sim, const RunOptions& options) {
   computeActiveWindow(sim);
 }
 
-/// Tick durations: all of them, and those with and without a repaint of the view.
-struct TickTiming {
+/// Tick durations, all of them and those with and without a repaint of the view, by one clock.
+struct TickClass {
   TickTimes all, plain, repaint;
 
   void add(double seconds, bool repainted) {
@@ -74,42 +76,64 @@ struct TickTiming {
     (repainted ? repaint : plain).add(seconds);
   }
 
-  void report(std::ostream& out) const {
-    const double ticksPerSecond = all.total() > 0 ? double(all.count()) / all.total() : 0;
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "timing: %.0f ticks per second over %llu ticks\n", ticksPerSecond,
-                  static_cast<unsigned long long>(all.count()));
-    out << buffer << "timing:              ticks  median us     p99 us   worst us\n";
-    line(out, "all ticks", all);
-    line(out, "without repaint", plain);
-    line(out, "repaint ticks", repaint);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::snprintf(buffer, sizeof buffer, "timing: peak memory %.1f MB\n", double(usage.ru_maxrss) / 1024);
-    out << buffer;
+  void report(std::ostream& out, const char* prefix) const {
+    line(out, prefix, "all ticks", all);
+    line(out, prefix, "without repaint", plain);
+    line(out, prefix, "repaint ticks", repaint);
   }
 
-  static void line(std::ostream& out, const char* what, const TickTimes& t) {
+  static void line(std::ostream& out, const char* prefix, const char* what, const TickTimes& t) {
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "timing: %-15s %8llu %10.1f %10.1f %10.1f\n", what,
+    const std::string label = std::string(prefix) + what;
+    std::snprintf(buffer, sizeof buffer, "timing: %-20s %8llu %10.1f %10.1f %10.1f\n", label.c_str(),
                   static_cast<unsigned long long>(t.count()), t.quantile(0.5) * 1e6, t.quantile(0.99) * 1e6,
                   t.worst() * 1e6);
     out << buffer;
   }
 };
 
-/// One tick; with timing on, its wall-clock duration is recorded. A repaint sets the last
-/// repaint time to the clock, which has moved since the previous one, so a changed time tells it.
+/// Wall-clock time, which the window's timer sees, and the processor time of the ticks, which
+/// leaves out the time the machine gave to other programs.
+struct TickTiming {
+  TickClass wall, processor;
+
+  void report(std::ostream& out) const {
+    const double ticksPerSecond = wall.all.total() > 0 ? double(wall.all.count()) / wall.all.total() : 0;
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "timing: %.0f ticks per second over %llu ticks\n", ticksPerSecond,
+                  static_cast<unsigned long long>(wall.all.count()));
+    out << buffer << "timing:                         ticks  median us     p99 us   worst us\n";
+    wall.report(out, "");
+    processor.report(out, "cpu, ");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::snprintf(buffer, sizeof buffer, "timing: peak memory %.1f MB\n", double(usage.ru_maxrss) / 1024);
+    out << buffer;
+  }
+};
+
+double processorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+/// One tick; with timing on, its durations are recorded. A repaint sets the last repaint time to
+/// the clock, which has moved since the previous one, so a changed time tells it.
 void timedTick(Simulation& sim, HeadlessHost& host, ManualClock& clock, TickTiming* timing) {
   if (!timing) {
     runHeadlessTick(sim, host, clock);
     return;
   }
   const float repaintedBefore = sim.scheduler.lastRepaintTime;
+  const double processorStart = processorSeconds();
   const auto start = std::chrono::steady_clock::now();
   runHeadlessTick(sim, host, clock);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  timing->add(took.count(), sim.scheduler.lastRepaintTime != repaintedBefore);
+  const double processorTook = processorSeconds() - processorStart;
+  const bool repainted = sim.scheduler.lastRepaintTime != repaintedBefore;
+  timing->wall.add(took.count(), repainted);
+  timing->processor.add(processorTook, repainted);
 }
 
 /// With checking on, reports a broken invariant; true when the state is sound.

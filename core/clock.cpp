@@ -8,6 +8,20 @@ float SystemClock::secondsSinceMidnight() {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
+  if (t != convertedSecond_) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    convertedSecond_ = t;
+    secondsOfDay_ = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  }
+  const double fraction = double(duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000) / 1e6;
+  return float(secondsOfDay_ + fraction);
+}
+
+float FullConversionClock::secondsSinceMidnight() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&t, &local);
   const double fraction = double(duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000) / 1e6;

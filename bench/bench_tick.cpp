@@ -1,0 +1,98 @@
+// What a tick costs in a full world, and the two costs that grow with it: the repaint's walk of
+// the live list and the wall clock that the searches read for nearly every cell they look at.
+// Run: build-rel/bench/bench_tick (Release build, sanitizers off)
+
+#include "bench/ratio_reporter.h"
+#include "core/headless_run.h"
+#include "core/repaint.h"
+#include "core/scheduler.h"
+#include "core/world.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kFullWorld = 100'000;  ///< organisms, a tenth of them animals
+/// Every tick benchmark runs this many ticks from the same seeded world, so all run the same ticks.
+constexpr int kTicks = 20'000;
+
+/// The ticks alone: yielding and repainting do nothing.
+class TicksOnlyHost final : public SchedulerHost {
+public:
+  void yieldToWindow() override {}
+  void repaintView() override {}
+};
+
+/// A world seeded as the headless runner seeds it, at zoom 1 so that the window is the whole world.
+struct SeededWorld {
+  SeededWorld(int organisms, Clock& clock) : sim(random, clock) {
+    sim.zoomFactor = 1;
+    computeActiveWindow(sim);
+    startHeadlessWorld(sim, 0.9 * organisms, 0.1 * organisms);
+  }
+  SeededRandom random{1};
+  Simulation sim;
+};
+
+template <class ClockKind>
+void clockReadings(benchmark::State& state) {
+  ClockKind clock;
+  for (auto _ : state) benchmark::DoNotOptimize(clock.secondsSinceMidnight());
+}
+
+template <class ClockKind>
+void ticksWith(benchmark::State& state) {
+  ClockKind clock;
+  SeededWorld world(int(state.range(0)), clock);
+  TicksOnlyHost host;
+  for (auto _ : state) runTick(world.sim, host);
+  state.counters["organisms"] = double(world.sim.liveList.size());
+}
+
+SeededWorld& fullWorld() {
+  static ManualClock clock(43200);
+  static SeededWorld world(kFullWorld, clock);
+  return world;
+}
+
+// The walk as it reads: through the entries in order, each record read when its entry is reached.
+void walkReadingInTurn(benchmark::State& state) {
+  Simulation& sim = fullWorld().sim;
+  for (auto _ : state) {
+    sim.population = sim.plantCount = sim.animalCount = 0;
+    float x0 = 0, y0 = 0;
+    nextOrganism(sim, x0, y0);
+    sim.liveList.forEachAfterCurrent([&](int column, int row) {
+      if (!insideActiveWindow(sim, float(column), float(row))) return;
+      const LifeCell& cell = cellAtIndex(sim, column, row);
+      if (cell.isAlive()) {
+        ++sim.population;
+        if (cell.motility > 0) ++sim.animalCount;
+        else ++sim.plantCount;
+      }
+    });
+    benchmark::DoNotOptimize(sim.population);
+  }
+}
+
+void walkOfTheProgram(benchmark::State& state) {
+  Simulation& sim = fullWorld().sim;
+  for (auto _ : state) {
+    repaintWalk(sim, {});
+    benchmark::DoNotOptimize(sim.population);
+  }
+  state.counters["organisms"] = double(sim.population);
+}
+}  // namespace
+
+BENCHMARK(clockReadings<FullConversionClock>)->Name("clock reading/reference");
+BENCHMARK(clockReadings<SystemClock>)->Name("clock reading/fast");
+BENCHMARK(walkReadingInTurn)->Name("repaint walk, 100000 organisms/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(walkOfTheProgram)->Name("repaint walk, 100000 organisms/fast")->Unit(benchmark::kMillisecond);
+// The window reads the wall clock; against the full conversion at every reading, and against the
+// headless runner's manual clock, which costs nothing.
+BENCHMARK(ticksWith<FullConversionClock>)->Name("ticks, wall clock once per second vs in full/reference")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ticksWith<SystemClock>)->Name("ticks, wall clock once per second vs in full/fast")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ticksWith<SystemClock>)->Name("ticks, manual clock vs wall clock/reference")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ticksWith<ManualClock>)->Name("ticks, manual clock vs wall clock/fast")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+
+KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS()

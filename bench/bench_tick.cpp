@@ -7,6 +7,7 @@
 #include "core/repaint.h"
 #include "core/scheduler.h"
 #include "core/world.h"
+#include "reproduction/search.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +83,33 @@ void walkOfTheProgram(benchmark::State& state) {
   }
   state.counters["organisms"] = double(sim.population);
 }
+/// The costliest search there is: the far rings of a plant of the largest body (33 cells) whose
+/// mate colour suits nobody, in the sparse world the window starts with (500 plants), so that
+/// every ring up to 15 x 34 cells is swept to its back. It is what pollen asks for; its cost
+/// grows with the body, not with the population.
+template <class ClockKind>
+void farSearchOfTheLargestBody(benchmark::State& state) {
+  ClockKind clock;
+  SeededWorld world(500, clock);
+  Simulation& sim = world.sim;
+  sim.rules.set(Rule::BreakRules, false);
+  float x = 0, y = 0;
+  do nextOrganism(sim, x, y);
+  while (cellAt(sim, x, y).isAnimal());
+  LifeCell& searcher = cellAt(sim, x, y);
+  searcher.bodySize = 33;
+  searcher.mateColourRed = 1000;
+  SearchRequest request;
+  request.mateTest = request.mayTakeAnimals = request.mayTakePlants = true;
+  ScriptedRandom farDraw;
+  sim.random = &farDraw;
+  for (auto _ : state) {
+    farDraw.push(0.9f);  // above 0.3: the far rings run
+    float fx = x, fy = y;
+    benchmark::DoNotOptimize(findOrganismNear(sim, fx, fy, request));
+  }
+  sim.random = &world.random;
+}
 }  // namespace
 
 BENCHMARK(clockReadings<FullConversionClock>)->Name("clock reading/reference");
@@ -94,5 +122,9 @@ BENCHMARK(ticksWith<FullConversionClock>)->Name("ticks, wall clock once per seco
 BENCHMARK(ticksWith<SystemClock>)->Name("ticks, wall clock once per second vs in full/fast")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ticksWith<SystemClock>)->Name("ticks, manual clock vs wall clock/reference")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ticksWith<ManualClock>)->Name("ticks, manual clock vs wall clock/fast")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(farSearchOfTheLargestBody<FullConversionClock>)->Name("far search of the largest body, wall clock once per second vs in full/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(farSearchOfTheLargestBody<SystemClock>)->Name("far search of the largest body, wall clock once per second vs in full/fast")->Unit(benchmark::kMillisecond);
+BENCHMARK(farSearchOfTheLargestBody<SystemClock>)->Name("far search of the largest body, manual clock vs wall clock/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(farSearchOfTheLargestBody<ManualClock>)->Name("far search of the largest body, manual clock vs wall clock/fast")->Unit(benchmark::kMillisecond);
 
 KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS()

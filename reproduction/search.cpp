@@ -18,6 +18,41 @@ constexpr double kFarReachFactor = 15; ///< far rings reach this many times the 
 // same candidates only come round again, so it gives up there.
 constexpr double kGiveUpAngle = kPi + 2 * kPi;
 
+/// Steps of a sweep between asking for the cells of a ring position and looking at them.
+constexpr int kRingLookahead = 8;
+
+// The positions a sweep will look at a few steps on, on both sides, turned on step by step; the
+// far rings lie scattered over the world, so each cell the sweep reads is a wait on memory
+// unless it was asked for early. Only a hint: it changes nothing the sweep reads or decides.
+class RingLookahead {
+public:
+  RingLookahead(float cx, float cy, float r, double heading, double step)
+      : cx_(cx), cy_(cy), r_(r), cosStep_(std::cos(step)), sinStep_(std::sin(step)) {
+    const double ahead = kRingLookahead * step;
+    cosLeft_ = std::cos(heading + ahead), sinLeft_ = std::sin(heading + ahead);
+    cosRight_ = std::cos(heading - ahead), sinRight_ = std::sin(heading - ahead);
+  }
+
+  void requestAndTurn(const Simulation& sim) {
+    request(sim, cosLeft_, sinLeft_);
+    request(sim, cosRight_, sinRight_);
+    const double cl = cosLeft_, cr = cosRight_;
+    cosLeft_ = cl * cosStep_ - sinLeft_ * sinStep_, sinLeft_ = sinLeft_ * cosStep_ + cl * sinStep_;
+    cosRight_ = cr * cosStep_ + sinRight_ * sinStep_, sinRight_ = sinRight_ * cosStep_ - cr * sinStep_;
+  }
+
+private:
+  void request(const Simulation& sim, double c, double s) const {
+    const long column = std::lrint(cx_ + r_ * c), row = std::lrint(cy_ + r_ * s);
+    const long wrappedColumn = ((column % kWorldWidth) + kWorldWidth) % kWorldWidth;
+    const long wrappedRow = ((row % kWorldHeight) + kWorldHeight) % kWorldHeight;
+    __builtin_prefetch(&sim.world[std::size_t(wrappedRow * kWorldWidth + wrappedColumn)]);
+  }
+
+  double cx_, cy_, r_, cosStep_, sinStep_;
+  double cosLeft_, sinLeft_, cosRight_, sinRight_;
+};
+
 bool secondsWithin(Simulation& sim, float t0, double limit) { return std::fabs(t0 - readClock(sim)) <= limit; }
 
 struct Candidate {
@@ -82,8 +117,10 @@ bool sweepRing(Simulation& sim, float& cx, float& cy, float r, const SearchReque
   const double centreColumn = nearest(cx), centreRow = nearest(cy);
   float a = 0;
   const float t0 = readClock(sim);
+  RingLookahead lookahead(cx, cy, r, h, step);
   Candidate c;
   for (;;) {
+    lookahead.requestAndTurn(sim);
     c = ringPoint(sim, cx, cy, r, h + a);
     if (!cellAt(sim, c.x, c.y).isAlive()) c = ringPoint(sim, cx, cy, r, h - a);
     a = a + step;

@@ -1,11 +1,13 @@
 #include "ui/form_life.h"
 
-#include "core/numbers.h"
 #include "core/random_source.h"
 #include "core/world.h"
+#include "ui/pointer_actions.h"
 #include "ui/program_version.h"
+#include "ui/virtual_keys.h"
 #include "ui/window_icon.h"
 #include "ui/world_view.h"
+#include "ui/zoom.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -37,6 +40,17 @@ QLabel* makeLabel(QWidget* parent, const QString& text, Qt::Alignment alignment)
   palette.setColor(QPalette::WindowText, QColor(kDesignLabelText));
   label->setPalette(palette);
   return label;
+}
+
+QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+int pointerButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton: return int(PointerButton::Left);
+    case Qt::RightButton: return int(PointerButton::Right);
+    case Qt::MiddleButton: return int(PointerButton::Middle);
+    default: return 0;
+  }
 }
 }  // namespace
 
@@ -156,7 +170,7 @@ void formLife::formInitialize() {
   sim_.zoomFactor = 1.5f;
   sim_.panX = 0;
   sim_.panY = 0;
-  mChkZoomFactor->setText(QStringLiteral("Zoom Factor = ") + QString::fromStdString(numberText(sim_.zoomFactor)));
+  updateZoomItem();
 }
 
 void formLife::formLoad() {
@@ -215,14 +229,33 @@ void formLife::tmrMultiTaskTimer() {
 
 void formLife::yieldToWindow() { QCoreApplication::processEvents(); }
 
-// Zoom and panning by keys come with the zoom commands; every key already re-lays the window out.
-void formLife::picLifeKeyDown(QKeyEvent*) { formResize(); }
-
-// Picking organisms up and putting them down come with the pointer actions.
-void formLife::picLifeMouseDown(QMouseEvent*) {}
-
-// The zoom dialog comes with the zoom commands; until then the item keeps its state.
-void formLife::mChkZoomFactorClick() {
-  mChkZoomFactor->setChecked(sim_.rules.zoomItemChecked);
+void formLife::picLifeKeyDown(QKeyEvent* event) {
+  applyZoomKey(sim_, virtualKeyCode(*event));
+  updateZoomItem();
   formResize();
+}
+
+void formLife::picLifeMouseDown(QMouseEvent* event) {
+  // Positions count from the picture's corner, inside any border.
+  const QPointF pixel = event->position() - QPointF(picLife->contentsRect().topLeft());
+  pointerDown(sim_, ViewScale{pixelsPerCellX, pixelsPerCellY}, pointerButton(event->button()), float(pixel.x()),
+              float(pixel.y()), clipboardCell);
+}
+
+void formLife::mChkZoomFactorClick() {
+  if (zoomCommandAsks(sim_.zoomFactor)) {
+    const QString typed =
+        dialogs_->askText(qText(kZoomDialogTitle), qText(kZoomDialogPrompt), qText(kZoomDialogDefault));
+    sim_.zoomFactor = typedZoomFactor(typed.toStdString());
+  } else {
+    sim_.zoomFactor = 1;
+  }
+  updateZoomItem();
+  formResize();
+}
+
+void formLife::updateZoomItem() {
+  sim_.rules.zoomItemChecked = zoomItemChecked(sim_.zoomFactor);
+  mChkZoomFactor->setChecked(sim_.rules.zoomItemChecked);
+  mChkZoomFactor->setText(QString::fromStdString(zoomItemCaption(sim_.zoomFactor)));
 }

@@ -3,6 +3,7 @@
 // command buttons, the scheduler's timer and the options menu, with their handlers. It is the
 // scheduler's host: the tick yields to it and asks it to repaint.
 
+#include "core/cell.h"
 #include "core/rules.h"
 #include "core/scheduler.h"
 #include "organisms/seeding.h"
@@ -97,6 +98,9 @@ public:
   /// The control of that name, or null.
   const WindowControl* control(const QString& name) const;
 
+  /// The organism the right button last picked up; the left button puts copies of it down.
+  LifeCell clipboardCell;
+
   /// Seeding and culling as the commands call them (tests may watch or replace them).
   PopulationCommands population;
   /// How long seeding runs before its progress dialog appears.
@@ -117,6 +121,8 @@ private:
   /// Works out the stroke of the organism at (x, y), if there is one, for drawQueuedStrokes.
   void queueItem(float x, float y);
   void drawQueuedStrokes();
+  /// The zoom item's checked state and caption, from the zoom factor.
+  void updateZoomItem();
   double randomRestartCount();
 
   Simulation& sim_;

@@ -6,6 +6,7 @@
 #include "ui/form_life.h"
 #include "ui/palette.h"
 #include "ui/stroke_raster.h"
+#include "ui/torus_images.h"
 #include "ui/world_view.h"
 
 #include <QLabel>
@@ -58,11 +59,23 @@ void formLife::queueItem(float x, float y) {
   double w = double(sim_.zoomFactor) * cell.bodySize;
   if (w < 1) w = 1;
   const int width = int(std::min(std::nearbyint(w), 32767.0));
-  const float fromX = float((double(cell.targetX) - sim_.viewMinX) * pixelsPerCellX);
-  const float fromY = float((double(cell.targetY) - sim_.viewMinY) * pixelsPerCellY);
-  const float toX = float((double(x) - sim_.viewMinX) * pixelsPerCellX);
-  const float toY = float((double(y) - sim_.viewMinY) * pixelsPerCellY);
-  strokes_.push_back({fromX, fromY, toX, toY, width, packedToRgb(cell.displayColour)});
+  const QRgb colour = packedToRgb(cell.displayColour);
+  const auto queue = [&](double targetX, double targetY, double atX, double atY) {
+    const float fromX = float((targetX - sim_.viewMinX) * pixelsPerCellX);
+    const float fromY = float((targetY - sim_.viewMinY) * pixelsPerCellY);
+    const float toX = float((atX - sim_.viewMinX) * pixelsPerCellX);
+    const float toY = float((atY - sim_.viewMinY) * pixelsPerCellY);
+    strokes_.push_back({fromX, fromY, toX, toY, width, colour});
+  };
+  if (!windowExtendsBeyondWorld(sim_)) {
+    queue(cell.targetX, cell.targetY, x, y);
+    return;
+  }
+  // The view shows the torus tiled, as the simulation treats it: the organism at each of its
+  // images, its target point the short way round from it.
+  const double leadX = shortDisplacement(double(cell.targetX) - x, kWorldWidth);
+  const double leadY = shortDisplacement(double(cell.targetY) - y, kWorldHeight);
+  forEachWindowImage(sim_, x, y, [&](float ix, float iy) { queue(ix + leadX, iy + leadY, ix, iy); });
 }
 
 void formLife::applyPalette() {

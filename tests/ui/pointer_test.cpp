@@ -1,9 +1,14 @@
 #include "ui/pointer_actions.h"
 
+#include "window_fixture.h"
+
 #include "core/clock.h"
 #include "core/live_list_operations.h"
 #include "core/random_source.h"
 #include "core/world.h"
+
+#include <QLabel>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +224,54 @@ TEST_F(Pointer, AViewWithoutSizeIgnoresClicks) {
   }
   EXPECT_EQ(sim.population, 0);
   EXPECT_EQ(random.remaining(), 0u);
+}
+
+// Clicks on the world view as the window receives them.
+class PointerWindow : public testing::Test {
+protected:
+  PointerWindow() { f.loadAndLayOut(); }
+  void click(Qt::MouseButton button, float cellX, float cellY) {
+    const QPointF inView((cellX - f.sim.viewMinX) * f.window.pixelsPerCellX,
+                         (cellY - f.sim.viewMinY) * f.window.pixelsPerCellY);
+    const QPointF local = inView + f.window.picLife->contentsRect().topLeft();
+    QMouseEvent event(QEvent::MouseButtonPress, local, f.window.picLife->mapToGlobal(local), button, button,
+                      Qt::NoModifier);
+    f.window.picLifeMouseDown(&event);
+  }
+  ScriptedRandom random;
+  WindowFixture f{random};
+};
+
+TEST_F(PointerWindow, PickUpThenPutDownCopiesSurvivingARestart) {
+  placeOrganism(f.sim, 300, 300, 2);
+  cellAt(f.sim, 300, 300).genome = u"gene";
+  click(Qt::RightButton, 300, 300);
+  EXPECT_FALSE(cellAt(f.sim, 300, 300).isAlive());
+  EXPECT_EQ(f.window.clipboardCell.genome, u"gene");
+  EXPECT_EQ(f.sim.population, 0);
+
+  pushDraws(random, kWorldCells);  // the restart's ground food
+  f.window.postInitialize(0);
+  pushDraws(random, 2 * 5);
+  click(Qt::LeftButton, 200, 250);
+  click(Qt::LeftButton, 400, 250);
+  EXPECT_EQ(random.remaining(), 0u);
+  for (float x : {200.0f, 400.0f}) {
+    EXPECT_TRUE(cellAt(f.sim, x, 250).isAlive());
+    EXPECT_EQ(cellAt(f.sim, x, 250).genome, u"gene");
+  }
+  EXPECT_EQ(f.sim.population, 2);
+  f.window.drawGrid();
+  EXPECT_EQ(f.window.lblPlantCount->text(), QStringLiteral(" 2"));
+}
+
+TEST_F(PointerWindow, MiddleButtonDoesNothing) {
+  placeOrganism(f.sim, 300, 300, 2);
+  click(Qt::MiddleButton, 300, 300);
+  click(Qt::MiddleButton, 350, 350);
+  EXPECT_TRUE(cellAt(f.sim, 300, 300).isAlive());
+  EXPECT_FALSE(cellAt(f.sim, 350, 350).isAlive());
+  EXPECT_TRUE(f.window.clipboardCell.genome.empty());
 }
 
 }  // namespace

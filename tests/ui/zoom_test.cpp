@@ -1,5 +1,7 @@
 #include "ui/zoom.h"
 
+#include "window_fixture.h"
+
 #include "core/clock.h"
 #include "core/random_source.h"
 #include "core/repaint.h"
@@ -9,9 +11,14 @@
 #include "ui/torus_images.h"
 #include "ui/virtual_keys.h"
 
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,6 +229,172 @@ TEST(ExtremeWindow, TicksRunSafelyAtEveryZoomAndFarPan) {
   });
   EXPECT_EQ(listed, sim.liveList.size());
   EXPECT_GT(listed, 0);
+}
+
+// The zoom command, the keys and the tiled view as the window runs them.
+class ZoomWindow : public testing::Test {
+protected:
+  ZoomWindow() { f.loadAndLayOut(); }
+  void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, qtKey, modifiers);
+    f.window.picLifeKeyDown(&event);
+  }
+  QPoint pixelOf(float x, float y) const {
+    return {int(std::nearbyint((x - f.sim.viewMinX) * f.window.pixelsPerCellX)),
+            int(std::nearbyint((y - f.sim.viewMinY) * f.window.pixelsPerCellY))};
+  }
+  QRgb pixelAt(QPoint p) { return f.window.picLife->picture().pixel(p); }
+  void expectItem(bool checked, const char* text) {
+    EXPECT_EQ(f.window.mChkZoomFactor->isChecked(), checked);
+    EXPECT_EQ(f.sim.rules.zoomItemChecked, checked);
+    EXPECT_EQ(f.window.mChkZoomFactor->text(), QString::fromUtf8(text));
+  }
+  ScriptedRandom random;
+  WindowFixture f{random};
+};
+
+TEST_F(ZoomWindow, FromTheStartZoomTheCommandReturnsToOneWithoutADialog) {
+  f.window.mChkZoomFactorClick();
+  EXPECT_TRUE(f.dialogs.asked.empty());
+  EXPECT_EQ(f.sim.zoomFactor, 1);
+  expectItem(false, "Zoom In (normal = 1)");
+  EXPECT_EQ(f.sim.viewMinX, 0);
+  EXPECT_EQ(f.sim.viewMaxY, 600);
+}
+
+TEST_F(ZoomWindow, AtOneTheCommandAsksAndTakesOnlyOneToTwenty) {
+  struct Case {
+    std::optional<QString> typed;  ///< nullopt: Cancel
+    float factor;
+    const char* item;
+  };
+  const Case cases[] = {{QStringLiteral("2"), 2, "Zoom Factor = 2"},  {QStringLiteral("20"), 20, "Zoom Factor = 20"},
+                        {QStringLiteral("20.5"), 1, "Zoom In (normal = 1)"},
+                        {QStringLiteral("25"), 1, "Zoom In (normal = 1)"},
+                        {QStringLiteral("0.5"), 1, "Zoom In (normal = 1)"},
+                        {QStringLiteral("letters"), 1, "Zoom In (normal = 1)"},
+                        {std::nullopt, 1, "Zoom In (normal = 1)"}};
+  for (const Case& c : cases) {
+    f.sim.zoomFactor = 1;
+    f.dialogs.asked.clear();
+    if (c.typed) f.dialogs.answers.push_back(*c.typed);
+    f.window.mChkZoomFactorClick();
+    ASSERT_EQ(f.dialogs.asked.size(), 1u);
+    EXPECT_EQ(f.dialogs.asked[0].title, QStringLiteral("Set Zoom Factor"));
+    EXPECT_EQ(f.dialogs.asked[0].prompt.toStdString(), kZoomDialogPrompt);
+    EXPECT_EQ(f.dialogs.asked[0].defaultText, QStringLiteral("2"));
+    EXPECT_EQ(f.sim.zoomFactor, c.factor);
+    expectItem(c.factor != 1, c.item);
+  }
+  // The last factor 2 came with a window from 175 to 525 by 150 to 450.
+  f.sim.zoomFactor = 1;
+  f.dialogs.answers.push_back(QStringLiteral("2"));
+  f.window.mChkZoomFactorClick();
+  EXPECT_EQ(f.sim.viewMinX, 175);
+  EXPECT_EQ(f.sim.viewMaxX, 525);
+  EXPECT_EQ(f.sim.viewMinY, 150);
+  EXPECT_EQ(f.sim.viewMaxY, 450);
+}
+
+TEST_F(ZoomWindow, TheCommandLeavesThePanAlone) {
+  key(Qt::Key_Right);
+  const float panX = f.sim.panX;
+  f.window.mChkZoomFactorClick();
+  EXPECT_EQ(f.sim.panX, panX);
+  EXPECT_EQ(f.sim.viewMinX, panX);
+}
+
+TEST_F(ZoomWindow, KeysPanAndZoomWithNumLockOnOrOff) {
+  key(Qt::Key_Left, Qt::KeypadModifier);  // keypad 4 with Num Lock off
+  EXPECT_NEAR(f.sim.panX, -46.67, 0.01);
+  EXPECT_NEAR(f.sim.viewMinX, 70, 0.01);
+  key(Qt::Key_3, Qt::KeypadModifier);
+  EXPECT_NEAR(f.sim.panX, 0, 0.001);
+  EXPECT_NEAR(f.sim.panY, 40, 0.001);
+  key(Qt::Key_Clear, Qt::KeypadModifier);  // keypad 5 with Num Lock off
+  EXPECT_EQ(f.sim.panX, 0);
+  EXPECT_EQ(f.sim.panY, 0);
+  key(Qt::Key_Equal);
+  EXPECT_EQ(f.sim.zoomFactor, 1.615f);
+  expectItem(true, "Zoom Factor = 1.615");
+  EXPECT_NEAR(f.window.pixelsPerCellX, f.window.picLife->innerWidth() / 700.0 * 1.615, 1e-6);
+  key(Qt::Key_Minus, Qt::KeypadModifier);
+  key(Qt::Key_Minus);
+  EXPECT_EQ(f.sim.zoomFactor, float((double(float((1.615f - 0.1) / 1.01)) - 0.1) / 1.01));
+}
+
+TEST_F(ZoomWindow, AnyKeyReLaysOutAndRepaints) {
+  f.sim.panX = 100;  // changed behind the window's back: only a re-layout shows it
+  placeOrganism(f.sim, 400, 300, 1);
+  const QPoint before = pixelOf(400, 300);
+  EXPECT_NE(pixelAt(before), qRgb(0, 255, 0));
+  key(Qt::Key_A);
+  EXPECT_NEAR(f.sim.viewMinX, 216.67, 0.01);
+  EXPECT_EQ(pixelAt(pixelOf(400, 300)), qRgb(0, 255, 0));
+  expectItem(true, "Zoom Factor = 1.5");
+}
+
+TEST_F(ZoomWindow, AtHalfZoomTheViewShowsTheWorldTiledAndCountsEachOrganismOnce) {
+  f.sim.zoomFactor = 1;
+  computeActiveWindow(f.sim);
+  placeOrganism(f.sim, 100, 100, 1);
+  placeOrganism(f.sim, 600, 500, 1, 0.5f, 0x0000FF);
+  for (int i = 0; i < 9; ++i) key(Qt::Key_Minus, Qt::KeypadModifier);
+  EXPECT_LT(f.sim.zoomFactor, 0.6f);
+  EXPECT_TRUE(windowExtendsBeyondWorld(f.sim));
+  for (float x : {100.0f, 800.0f})
+    for (float y : {100.0f, 700.0f}) EXPECT_EQ(pixelAt(pixelOf(x, y)), qRgb(0, 255, 0)) << x << "," << y;
+  EXPECT_EQ(pixelAt(pixelOf(-100, -100)), qRgb(255, 0, 0));
+  EXPECT_EQ(pixelAt(pixelOf(600, 500)), qRgb(255, 0, 0));
+  EXPECT_EQ(f.sim.plantCount, 1);
+  EXPECT_EQ(f.sim.animalCount, 1);
+  EXPECT_EQ(f.window.lblPlantCount->text(), QStringLiteral(" 1"));
+}
+
+TEST_F(ZoomWindow, ATargetAcrossTheWorldsEdgeIsDrawnBesideItsOrganism) {
+  // At zoom 1 panned by one step the window runs from 70 to 770: the target at -2 lies beside
+  // the organism at column 2, whose image is drawn at 702, so the stroke is drawn from 698.
+  f.sim.zoomFactor = 1;
+  computeActiveWindow(f.sim);
+  placeOrganism(f.sim, 2, 300, 3, 0, 0x00FF00, 698, 300);
+  f.sim.panX = 70;
+  key(Qt::Key_A);
+  const QImage& picture = f.window.picLife->picture();
+  const QPoint end = pixelOf(702, 300), start = pixelOf(698, 300);
+  EXPECT_EQ(picture.pixel(end), qRgb(0, 255, 0));
+  EXPECT_EQ(picture.pixel(start), qRgb(0, 255, 0));
+  EXPECT_NE(picture.pixel(pixelOf(400, 300)), qRgb(0, 255, 0));
+}
+
+TEST_F(ZoomWindow, KeysAtTheExtremesWhileTheWorldTicks) {
+  SeededRandom seeded(3);
+  f.sim.random = &seeded;
+  f.sim.zoomFactor = 1;
+  computeActiveWindow(f.sim);
+  clearWorld(f.sim);
+  populate(f.sim, 300);
+  // Down to the floor, far up and left, up to the ceiling, far down: each re-lays out and repaints.
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } journeys[] = {{Qt::Key_Minus, Qt::KeypadModifier},
+                  {Qt::Key_Home, Qt::KeypadModifier},
+                  {Qt::Key_Plus, Qt::KeypadModifier},
+                  {Qt::Key_Down, {}}};
+  for (const auto& j : journeys) {
+    for (int i = 0; i < 250; ++i) {
+      key(j.key, j.modifiers);
+      if (i % 125 == 0)
+        for (int tick = 0; tick < 10; ++tick) {
+          f.clock.advance(0.05);
+          f.window.tmrMultiTaskTimer();
+        }
+    }
+  }
+  EXPECT_EQ(f.sim.zoomFactor, 50);
+  EXPECT_LE(f.sim.panY, 4 * f.sim.viewHeight + f.sim.viewHeight / 10);
+  EXPECT_EQ(f.window.mChkZoomFactor->text(), QStringLiteral("Zoom Factor = 50"));
+  f.sim.liveList.forEach([&](int x, int y) { EXPECT_TRUE(cellAtIndex(f.sim, x, y).isAlive()); });
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 namespace {
-// The listed cell of a position: nearest integer, wrapped into the window, nearest again, and
-// onto the world's grid.
-void listedCell(const Simulation& sim, float x, float y, int& column, int& row) {
-  column = worldColumn(wrapX(sim, float(nearest(x))));
-  row = worldRow(wrapY(sim, float(nearest(y))));
+// The listed cell of a position is the cell it designates. Wrapping the position into the
+// active window first changes nothing for a position inside the window; for one outside it (an
+// organism left beyond the edge by an earlier window, or at a window edge that falls between
+// cells) it would name another cell, and the list would lose the organism and keep a dead entry.
+void listedCell(const Simulation&, float x, float y, int& column, int& row) {
+  column = worldColumn(x);
+  row = worldRow(y);
 }
 
 bool parseEntry(const std::string& entry, int& column, int& row) {

@@ -46,6 +46,14 @@ bool imageWithin(float v, int size, float minimum, float maximum) {
   return v + k * size <= maximum;
 }
 
+// Some image of v's cell lies where the wraps keep a coordinate: minimum <= nearest < maximum.
+// Testing the cell, not v itself, makes a wrapped coordinate wrap to the same cell again.
+bool cellImageWithin(float v, int size, float minimum, float maximum) {
+  const double n = std::nearbyint(double(v));
+  const double k = std::ceil((double(minimum) - n) / size);
+  return n + k * size < maximum;
+}
+
 float wrapCoordinate(float v, int size, float minimum, float maximum, float extent) {
   if (minimum >= 0 && maximum <= size) {
     const double n0 = std::nearbyint(double(v));
@@ -57,7 +65,7 @@ float wrapCoordinate(float v, int size, float minimum, float maximum, float exte
   // alike. Stepping by the window's own width would move it to another cell. Only a coordinate
   // that no image brings into the window is stepped in by that width, from beyond the far edge.
   v = ontoWorld(v, size);
-  if (imageWithin(v, size, minimum, maximum)) return v;
+  if (cellImageWithin(v, size, minimum, maximum)) return v;
   const float beyond = float(v + std::ceil((double(minimum) - v) / size) * size);
   return ontoWorld(intoWindow(beyond, minimum, maximum, extent), size);
 }

@@ -18,12 +18,6 @@ constexpr SearchRequest kPickUpSearch{.preyTest = false,
                                       .mayTakePlants = true,
                                       .startFromEmpty = true};
 
-// The live list names a cell by its position wrapped into the active window. A cell that the
-// wrap would move elsewhere (one just beyond the window's edge) is left alone: a birth or death
-// there would leave the list naming the wrong cell.
-bool listedWhereItIs(const Simulation& sim, float wx, float wy) {
-  return worldColumn(wrapX(sim, wx)) == worldColumn(wx) && worldRow(wrapY(sim, wy)) == worldRow(wy);
-}
 }  // namespace
 
 void pointerWorldPosition(const Simulation& sim, const ViewScale& scale, float pixelX, float pixelY, float& wx,
@@ -64,7 +58,6 @@ void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixe
   } else if (!insideWorld(wx, wy)) {
     return;
   }
-  if (!listedWhereItIs(sim, wx, wy)) return;
   if (button == int(PointerButton::Right)) pickUpOrganism(sim, wx, wy, clipboardCell);
   else if (button == int(PointerButton::Left)) putDownOrganism(sim, wx, wy, clipboardCell);
 }

@@ -27,7 +27,6 @@ void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipbo
 
 /// A mouse button pressed over the view at a pixel. A click beyond the world's edge does nothing
 /// while the active window lies within the world; where the window reaches past the world, the
-/// click acts on the cell that the torus puts there, as the view shows it. A position that rounds
-/// to just beyond the window's edge does nothing either.
+/// click acts on the cell that the torus puts there, as the view shows it.
 void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,
                  LifeCell& clipboardCell);

@@ -198,4 +198,22 @@ TEST(LiveListDifferential, ClearKeepsTheCursor) {
   EXPECT_EQ(fast.text(), "");
 }
 
+TEST_F(ListFixture, APositionOutsideTheActiveWindowIsListedAsItsOwnCell) {
+  // One step right at 1.5 puts the window at 163.33..630: cell 163 lies outside, and a step of
+  // the window's width from 630 lands on it. Each entry still names the organism's own cell.
+  live(630, 300);
+  sim.zoomFactor = 1.5f;
+  sim.panX = 46.666668f;
+  computeActiveWindow(sim);
+  live(163, 300);
+  live(40, 20, 0.5f);
+  EXPECT_EQ(liveListEntry(sim, 163, 300), "[A3,12C]");
+  EXPECT_TRUE(sim.liveList.contains(163, 300));
+  EXPECT_TRUE(sim.liveList.contains(40, 20));
+  removeFromLiveList(sim, 163, 300);
+  EXPECT_FALSE(sim.liveList.contains(163, 300));
+  EXPECT_TRUE(sim.liveList.contains(630, 300));
+  EXPECT_EQ(liveListEntry(sim, -1, 600.4f), "[2BB,0]");  // beyond the world, the torus decides
+}
+
 }  // namespace

@@ -182,20 +182,22 @@ TEST_F(Pointer, AClickBeyondTheEdgeOfAWindowWithinTheWorldDoesNothing) {
   EXPECT_EQ(random.remaining(), 0u);
 }
 
-TEST_F(Pointer, AClickRoundingToJustBeforeTheWindowsEdgeDoesNothing) {
+TEST_F(Pointer, AClickJustBeforeTheWindowsEdgeActsOnThatCellAlone) {
   // Listed while the whole world shows; then one step right at 1.5 puts the window at 163.33..630.
   LifeCell& beside = organism(163, 300);
   organism(630, 300);
-  window(1.5f, 46.67f);
+  window(1.5f, 46.666668f);
   // Pixel column 0 lies over x 163.33, which rounds to column 163, just before the window.
   pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Right), 0, 200, clipboard);
-  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), 0, 210, clipboard);
-  EXPECT_TRUE(beside.isAlive());
-  EXPECT_TRUE(listed(163, 300));
+  EXPECT_FALSE(beside.isAlive());
+  EXPECT_FALSE(listed(163, 300));
   EXPECT_TRUE(listed(630, 300));
-  EXPECT_FALSE(cellAtIndex(sim, 163, 310).isAlive());
-  EXPECT_TRUE(clipboard.genome.empty());
-  EXPECT_EQ(random.remaining(), 0u);
+  EXPECT_EQ(clipboard.genome, kTwoGrowthGenes);
+  for (int i = 0; i < 5; ++i) random.push(0.5f);
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), 0, 210, clipboard);
+  EXPECT_TRUE(cellAtIndex(sim, 163, 310).isAlive());
+  EXPECT_TRUE(listed(163, 310));
+  EXPECT_EQ(sim.population, 2);
 }
 
 TEST_F(Pointer, WhereTheWindowReachesPastTheWorldAClickActsOnTheCellTheTorusPutsThere) {

@@ -130,9 +130,5 @@ BENCHMARK(BM_StrokesOnly)->Name("repaint_part/strokes")->Unit(benchmark::kMillis
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarksWithRatios(argc, argv);
 }

@@ -35,12 +35,15 @@ private:
   std::map<std::string, double> times_;
 };
 
+/// Runs the benchmarks named on the command line with the ratio reporter; main()'s return value.
+inline int runBenchmarksWithRatios(int& argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
 /// main() for a benchmark program whose cases come in reference / fast pairs.
-#define KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS()                  \
-  int main(int argc, char** argv) {                             \
-    benchmark::Initialize(&argc, argv);                         \
-    RatioReporter reporter;                                     \
-    benchmark::RunSpecifiedBenchmarks(&reporter);               \
-    benchmark::Shutdown();                                      \
-    return 0;                                                   \
-  }
+#define KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS() \
+  int main(int argc, char** argv) { return runBenchmarksWithRatios(argc, argv); }

@@ -89,9 +89,11 @@ struct Seeder {
       } while (!free && tries <= kPlacementTries);
       LifeCell& c = cellAt(sim, x, y);
       c = templateCell;
+      // The switch, r, then the filter: the filter is consulted (and draws) whatever r gives.
       const bool quickStart = ruleChecked(sim, Rule::QuickStart);
       const double r = draw(sim);
-      if (r > 0.9 || quickStart != breakRule(sim)) {
+      const bool filteredQuickStart = quickStart != breakRule(sim);
+      if (r > 0.9 || filteredQuickStart) {
         mutateGenome(sim, x, y);
         if (n < 0) prepareAnimal(sim, x, y);
         templateCell = c;

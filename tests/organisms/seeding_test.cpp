@@ -144,6 +144,41 @@ TEST_F(SeedingFixture, AnAnimalWhoseMarkerIsGoneGetsTheSeedGenomeInFront) {
   });
 }
 
+// With rule breaking on, each organism reads "Quick-start evolution", draws r and consults the
+// filter, and only then decides: the filter's draw is taken even when r alone passes.
+struct FilteredMutationCase {
+  float r, filterDraw;
+  bool mutated;
+};
+
+class SeedingWithRuleBreaking : public SeedingFixture,
+                                public ::testing::WithParamInterface<FilteredMutationCase> {};
+
+TEST_P(SeedingWithRuleBreaking, TheFilterDrawIsTakenWhateverRGives) {
+  const FilteredMutationCase c = GetParam();
+  sim.rules.set(Rule::BreakRules, true);
+  random.push(0.5f);                                // quick-start read once for the batch: off
+  random.push({0.5f, 0.5f, c.r, c.filterDraw});     // position, r, the filter's draw
+  // Mutation of an empty genome: no append or duplication, the refill reads quick-start (off:
+  // four code-0 codons), then weight, two point mutations and a deletion that do not fire.
+  if (c.mutated) random.push({0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f});
+  random.push({0.25f, 0.5f, 0.5f, 0.5f, 0.5f});      // heading, stores
+  EXPECT_EQ(seedOrganisms(sim, 1), 1);
+  EXPECT_EQ(random.remaining(), 0u);
+  ASSERT_EQ(sim.liveList.size(), 1);
+  sim.liveList.forEach([&](int x, int y) {
+    const LifeCell& cell = cellAtIndex(sim, x, y);
+    EXPECT_EQ(cell.genome, c.mutated ? std::u16string(4, char16_t(0)) : std::u16string());
+    EXPECT_DOUBLE_EQ(cell.food, 0.5 * 0.3);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeding, SeedingWithRuleBreaking,
+                         ::testing::Values(FilteredMutationCase{0.95f, 0.5f, true},     // r passes
+                                           FilteredMutationCase{0.95f, 0.005f, true},   // both pass
+                                           FilteredMutationCase{0.5f, 0.005f, true},    // the filter breaks
+                                           FilteredMutationCase{0.5f, 0.5f, false}));   // neither
+
 TEST_F(SeedingFixture, APlantThatWouldMoveIsMutatedAndRebornUntilItStands) {
   random.push({0.5f, 0.5f, 0.95f});
   // Mutation: append code 138 (op 10), duplicate it: op 10 with operand 10.

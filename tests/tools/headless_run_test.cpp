@@ -13,7 +13,7 @@
 namespace {
 /// The hash after the fixed small run below. When a change alters the dynamics on purpose,
 /// update it in the same commit and say why.
-constexpr const char* kPinnedStateHash = "e1a30682bc6b5b62";
+constexpr const char* kPinnedStateHash = "813f454e86859ba4";
 
 std::string smallRunHash() {
   SeededRandom random(7);

@@ -1,6 +1,5 @@
 #include "core/numbers.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -42,6 +41,61 @@ std::optional<double> parseRadix(std::string_view s, int base) {
   if (value <= 0xFFFF) return double(int16_t(uint16_t(value)));
   return double(int32_t(uint32_t(value)));
 }
+
+/// Exponents are counted up to this size; a larger one stays beyond reach of any mantissa that
+/// fits in memory, so the value is out of range or zero all the same.
+constexpr int64_t kExponentLimit = 1'000'000'000'000'000;
+/// 0.d1d2... x 10^e lies above every double from e = 310 on, below half the least one from e = -330 on.
+constexpr int64_t kOverflowExponent = 310;
+constexpr int64_t kUnderflowExponent = -330;
+
+// The leading decimal form: sign, digits with at most one point, an optional exponent. The
+// significant digits and the real decimal exponent are worked out first, so that a long
+// mantissa can bring a large exponent back into range, and strtod then rounds exactly the
+// digits with an exponent of ordinary size (and no decimal point, which depends on the locale).
+std::optional<double> parseDecimal(std::string_view s) {
+  std::size_t i = 0;
+  const bool negative = i < s.size() && s[i] == '-';
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::string digits;         // significant digits, without leading zeros
+  int64_t pointExponent = 0;  // value = 0.digits x 10^pointExponent, before the written exponent
+  bool anyDigit = false, point = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      anyDigit = true;
+      if (c == '0' && digits.empty()) {
+        if (point) --pointExponent;  // a leading zero after the point moves the first digit right
+        continue;
+      }
+      digits.push_back(c);
+      if (!point) ++pointExponent;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit) return 0.0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    std::size_t j = i + 1;
+    const bool negativeExponent = j < s.size() && s[j] == '-';
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    int64_t magnitude = 0;
+    for (; j < s.size() && s[j] >= '0' && s[j] <= '9'; ++j)
+      magnitude = std::min(magnitude * 10 + (s[j] - '0'), kExponentLimit);
+    pointExponent += negativeExponent ? -magnitude : magnitude;
+  }
+  const double zero = negative ? -0.0 : 0.0;
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.empty() || pointExponent <= kUnderflowExponent) return zero;
+  if (pointExponent >= kOverflowExponent) return std::nullopt;
+  const int64_t exponent = pointExponent - int64_t(digits.size());
+  const std::string number = (negative ? "-" : "") + digits + "e" + std::to_string(exponent);
+  const double value = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
 }  // namespace
 
 std::optional<double> parseLeadingNumber(std::string_view text) {
@@ -57,34 +111,7 @@ std::optional<double> parseLeadingNumber(std::string_view text) {
     return 0.0;
   }
 
-  // Copy the longest leading decimal form into a clean buffer for strtod.
-  std::string number;
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) number.push_back(s[i++]);
-  bool digits = false, point = false;
-  for (; i < s.size(); ++i) {
-    if (s[i] >= '0' && s[i] <= '9') { number.push_back(s[i]); digits = true; }
-    else if (s[i] == '.' && !point) { number.push_back('.'); point = true; }
-    else break;
-  }
-  if (!digits) return 0.0;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-    std::string exponent = "e";
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent.push_back(s[j++]);
-    bool expDigits = false;
-    long magnitude = 0;
-    for (; j < s.size() && s[j] >= '0' && s[j] <= '9'; ++j) {
-      // Beyond 99999 the value is 0 or out of range anyway.
-      magnitude = std::min(magnitude * 10 + (s[j] - '0'), 99999L);
-      expDigits = true;
-    }
-    if (expDigits) number += exponent + std::to_string(magnitude);
-  }
-  errno = 0;
-  const double value = std::strtod(number.c_str(), nullptr);
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
+  return parseDecimal(s);
 }
 
 std::string labelNumberText(int32_t value) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <string>
 
 namespace {
 struct ParseCase { const char* text; double expected; };
@@ -29,6 +31,39 @@ TEST(ParseLeadingNumber, NumbersTooLargeForADoubleFail) {
   EXPECT_FALSE(parseLeadingNumber(std::string(400, '9')).has_value());
   EXPECT_FALSE(parseLeadingNumber("&H1FFFFFFFF").has_value());
   EXPECT_TRUE(parseLeadingNumber("1e300").has_value());
+}
+
+// A long mantissa can bring a large exponent back into range: the value is the double nearest
+// to the whole decimal number, however many digits and however large the written exponent.
+TEST(ParseLeadingNumber, LongMantissasMeetTheirRealExponent) {
+  const std::string zeros(100000, '0');
+  const struct {
+    std::string text;
+    std::optional<double> expected;
+  } cases[] = {
+      {"1" + zeros + "e-100000", 1.0},
+      {"-1" + zeros + "D-99990", -1e10},
+      {"0." + std::string(99999, '0') + "1e100000", 1.0},
+      {"." + std::string(99999, '0') + "25e100000", 2.5},
+      // Just above the midpoint between 2^53 and 2^53 + 2: only the last digit decides.
+      {"9007199254740993" + zeros + "1e-100001", 9007199254740994.0},
+      {"9007199254740993" + zeros + "e-100000", 9007199254740992.0},  // the midpoint: to even
+      {"1" + zeros + "e-99690", std::nullopt},  // 1e310
+      {"1" + zeros + "e-100330", 0.0},
+      {"1e99999999999999999999999", std::nullopt},
+      {"1e-99999999999999999999999", 0.0},
+      {"0e99999999999999999999999", 0.0},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"1.8e308", std::nullopt},
+      {"4.9e-324", 4.9e-324},
+      {"2e-324", 0.0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<double> value = parseLeadingNumber(c.text);
+    const std::string shown = c.text.size() > 40 ? c.text.substr(0, 20) + "..." + c.text.substr(c.text.size() - 20) : c.text;
+    ASSERT_EQ(value.has_value(), c.expected.has_value()) << shown;
+    if (value) EXPECT_EQ(*value, *c.expected) << shown;
+  }
 }
 
 TEST(ParseLeadingNumber, AnyTextGivesANumberOrACleanFailure) {

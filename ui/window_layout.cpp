@@ -8,8 +8,10 @@
 #include <cmath>
 
 namespace {
-constexpr float kVerticalShrink = 0.97f;
-constexpr float kHorizontalShrink = 0.99f;
+// The ratios are multiplied by the doubles 0.97 and 0.99, not by their nearest 32-bit floats:
+// at some sizes the two products round to different floats and a control lands a pixel off.
+constexpr double kVerticalShrink = 0.97;
+constexpr double kHorizontalShrink = 0.99;
 constexpr float kFactorFloor = 0.25f;
 constexpr int kMaxPixels = 16'000'000;  ///< below QWIDGETSIZE_MAX
 

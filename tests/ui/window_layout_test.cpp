@@ -24,8 +24,8 @@ TEST(WindowLayout, FactorsShrinkAndStopAtAQuarter) {
     float vertical, horizontal, text;
   } cases[] = {
       {1, 1, 0.97f, 0.99f, 0.97f},
-      {2, 1, float(2 * double(0.97f)), 0.99f, 0.99f},
-      {1, 0.5, 0.97f, float(0.5 * double(0.99f)), float(0.5 * double(0.99f))},
+      {2, 1, float(2 * 0.97), 0.99f, 0.99f},
+      {1, 0.5, 0.97f, float(0.5 * 0.99), float(0.5 * 0.99)},
       {0.2, 0.2, 0.25f, 0.25f, 0.25f},
       {0, 0, 0.25f, 0.25f, 0.25f},
   };
@@ -35,6 +35,19 @@ TEST(WindowLayout, FactorsShrinkAndStopAtAQuarter) {
     EXPECT_EQ(f.horizontal, c.horizontal) << c.widthRatio;
     EXPECT_EQ(f.text, c.text);
   }
+}
+
+// The ratios multiply the doubles 0.97 and 0.99. A window 400 pixels (6000 twips) high and wide
+// against the design size is one where multiplying by the nearest floats instead gives other factors.
+TEST(WindowLayout, FactorsMultiplyByTheDoubleConstants) {
+  const double heightRatio = float(6000) / float(6156), widthRatio = float(6000) / float(7692);
+  const float vertical = float(heightRatio * 0.97), horizontal = float(widthRatio * 0.99);
+  ASSERT_NE(vertical, float(heightRatio * double(0.97f)));
+  ASSERT_NE(horizontal, float(widthRatio * double(0.99f)));
+  const LayoutFactors f = layoutFactors(heightRatio, widthRatio);
+  EXPECT_EQ(f.vertical, vertical);
+  EXPECT_EQ(f.horizontal, horizontal);
+  EXPECT_EQ(f.text, horizontal);
 }
 
 TEST(WindowLayout, LoadRecordsEveryControlsDesignValues) {

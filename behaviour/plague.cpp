@@ -55,8 +55,9 @@ int16_t countRingNeighbours(Simulation& sim, float x, float y) {
   const float step = float(0.75 / (length + r));
   int32_t count = 0;
   for (float a = step; a <= kFullTurn;) {
-    const float px = wrapX(sim, float(x + r * kRingRadiusFactor * std::cos(a + heading) + length));
-    const float py = wrapY(sim, float(y + r * kRingRadiusFactor * std::sin(a + heading) + length));
+    // A sample that the window's own wrap leaves beyond the world counts nothing.
+    const float px = wrapIntoWindowX(sim, float(x + r * kRingRadiusFactor * std::cos(a + heading) + length));
+    const float py = wrapIntoWindowY(sim, float(y + r * kRingRadiusFactor * std::sin(a + heading) + length));
     if (insideWorld(px, py) && cellAt(sim, px, py).isAlive()) ++count;
     const float next = float(double(a) + step);
     if (next <= a) break;  // a step too small to move the angle would never end the ring

@@ -23,6 +23,12 @@ float bringNear(float v, int size) {
   return v;
 }
 
+bool cellInside(float v, int size) {
+  const double n = std::nearbyint(double(v));
+  return n >= 0 && n < size;
+}
+
+// Whole turns of the torus until the coordinate's cell lies in the world.
 float ontoWorld(float v, int size) {
   v = bringNear(v, size);
   while (std::nearbyint(v) < 0) v = v + float(size);
@@ -31,52 +37,41 @@ float ontoWorld(float v, int size) {
 }
 
 // The window as a torus of its own width: a coordinate beyond one edge comes in at the other.
+// The guard ends the steps for a window far off the world at a high zoom, which the pan limit
+// reaches only over several re-layouts.
 float intoWindow(float v, float minimum, float maximum, float extent) {
-  if (extent <= 0) return v;
+  if (!(extent > 0)) return v;
   int guard = 0;
   while (std::nearbyint(v) < minimum && guard++ < 100000) v = v + extent;
   while (std::nearbyint(v) >= maximum && guard++ < 100000) v = v - extent;
   return v;
 }
 
-// Some image v + k * size with k whole lies in [minimum, maximum].
-bool imageWithin(float v, int size, float minimum, float maximum) {
-  if (!std::isfinite(v)) return false;
-  const double k = std::ceil((double(minimum) - v) / size);
-  return v + k * size <= maximum;
-}
-
-// Some image of v's cell lies where the wraps keep a coordinate: minimum <= nearest < maximum.
-// Testing the cell, not v itself, makes a wrapped coordinate wrap to the same cell again.
-bool cellImageWithin(float v, int size, float minimum, float maximum) {
+float wrapIntoWindow(float v, int size, float minimum, float maximum, float extent) {
   const double n = std::nearbyint(double(v));
-  const double k = std::ceil((double(minimum) - n) / size);
-  return n + k * size < maximum;
+  if (minimum <= n && n < maximum) return v;
+  return intoWindow(ontoWorld(v, size), minimum, maximum, extent);
 }
 
+// Where the window reaches past the world, the steps can leave a coordinate in the window but
+// beyond the world; whole turns of the torus bring it back onto the world.
 float wrapCoordinate(float v, int size, float minimum, float maximum, float extent) {
-  if (minimum >= 0 && maximum <= size) {
-    const double n0 = std::nearbyint(double(v));
-    if (minimum <= n0 && n0 < maximum) return v;
-    return intoWindow(ontoWorld(v, size), minimum, maximum, extent);
-  }
-  // A window reaching past the world shows the world's torus, each cell at its images: a
-  // coordinate comes back onto the world, where the list, the cells and the view all place it
-  // alike. Stepping by the window's own width would move it to another cell. Only a coordinate
-  // that no image brings into the window is stepped in by that width, from beyond the far edge.
-  v = ontoWorld(v, size);
-  if (cellImageWithin(v, size, minimum, maximum)) return v;
-  const float beyond = float(v + std::ceil((double(minimum) - v) / size) * size);
-  return ontoWorld(intoWindow(beyond, minimum, maximum, extent), size);
+  const float w = wrapIntoWindow(v, size, minimum, maximum, extent);
+  return cellInside(w, size) ? w : ontoWorld(w, size);
 }
 }  // namespace
 
 int worldColumn(float x) { return wrapIndex(x, kWorldWidth); }
 int worldRow(float y) { return wrapIndex(y, kWorldHeight); }
 
-bool insideWorld(float x, float y) {
-  const double nx = std::nearbyint(double(x)), ny = std::nearbyint(double(y));
-  return nx >= 0 && nx < kWorldWidth && ny >= 0 && ny < kWorldHeight;
+bool insideWorld(float x, float y) { return cellInside(x, kWorldWidth) && cellInside(y, kWorldHeight); }
+
+float wrapIntoWindowX(const Simulation& sim, float v) {
+  return wrapIntoWindow(v, kWorldWidth, sim.viewMinX, sim.viewMaxX, sim.viewWidth);
+}
+
+float wrapIntoWindowY(const Simulation& sim, float v) {
+  return wrapIntoWindow(v, kWorldHeight, sim.viewMinY, sim.viewMaxY, sim.viewHeight);
 }
 
 float wrapX(const Simulation& sim, float v) {
@@ -103,15 +98,7 @@ void computeActiveWindow(Simulation& sim) {
   sim.viewMaxY = float(double(sim.viewMaxY) + sim.panY);
 }
 
-bool windowExtendsBeyondWorld(const Simulation& sim) {
-  return sim.viewMinX < 0 || sim.viewMaxX > kWorldWidth || sim.viewMinY < 0 || sim.viewMaxY > kWorldHeight;
-}
-
 bool insideActiveWindow(const Simulation& sim, float x, float y) {
-  if (windowExtendsBeyondWorld(sim)) {
-    return imageWithin(x, kWorldWidth, sim.viewMinX, sim.viewMaxX) &&
-           imageWithin(y, kWorldHeight, sim.viewMinY, sim.viewMaxY);
-  }
   return sim.viewMinX <= x && x <= sim.viewMaxX && sim.viewMinY <= y && y <= sim.viewMaxY;
 }
 

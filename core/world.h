@@ -50,9 +50,9 @@ struct Simulation {
 inline float draw(Simulation& sim) { return sim.random->next(); }
 inline float readClock(Simulation& sim) { return sim.clock->secondsSinceMidnight(); }
 
-/// World column of a coordinate: nearest integer (ties to even), then wrapped onto the torus.
-/// Inside the world this is the nearest integer; outside (an active window that reaches past
-/// the world) the torus decides, so no index outside the grid is ever formed.
+/// World column of a coordinate: nearest integer (ties to even). The wraps keep positions on the
+/// world; should one lie beyond it all the same, the torus decides, so that no index outside the
+/// grid is ever formed.
 int worldColumn(float x);
 int worldRow(float y);
 inline int cellIndex(float x, float y) { return worldRow(y) * kWorldWidth + worldColumn(x); }
@@ -63,20 +63,21 @@ inline LifeCell& cellAtIndex(Simulation& sim, int column, int row) {
 /// True when the nearest integers of (x, y) lie inside the 700 x 600 grid.
 bool insideWorld(float x, float y);
 
-/// The coordinate moved onto the torus and into the active window. Where the window reaches past
-/// the world, the result lies on the world, at a cell one of whose images the window shows.
+/// The coordinate moved onto the torus and into the active window: left as it is when its cell
+/// lies in the window, else stepped by whole world widths onto the world and then by the window's
+/// width into the window. Where the window reaches past the world that can end beyond the world.
+float wrapIntoWindowX(const Simulation& sim, float v);
+float wrapIntoWindowY(const Simulation& sim, float v);
+
+/// wrapIntoWindowX, with a result beyond the world brought back onto it by whole world widths.
 float wrapX(const Simulation& sim, float v);
 float wrapY(const Simulation& sim, float v);
 
 /// Recomputes the active window from zoomFactor, panX and panY (limiting the pan once).
 void computeActiveWindow(Simulation& sim);
 
-/// True when the active window reaches past the world's edges (zoom below 1, or a far pan).
-bool windowExtendsBeyondWorld(const Simulation& sim);
-
 /// True when (x, y) lies in the active window, bounds inclusive (the scheduler's, repaint's and
-/// culling's test). Where the window reaches past the world, a position counts as inside when any
-/// of its torus images lies in the window, as that is where the view shows it.
+/// culling's test).
 bool insideActiveWindow(const Simulation& sim, float x, float y);
 
 /// Resets every cell (ground food drawn per cell), empties the live list, zeroes the counters.

@@ -6,7 +6,6 @@
 #include "ui/form_life.h"
 #include "ui/palette.h"
 #include "ui/stroke_raster.h"
-#include "ui/torus_images.h"
 #include "ui/world_view.h"
 
 #include <QLabel>
@@ -60,22 +59,13 @@ void formLife::queueItem(float x, float y) {
   if (w < 1) w = 1;
   const int width = int(std::min(std::nearbyint(w), 32767.0));
   const QRgb colour = packedToRgb(cell.displayColour);
-  const auto queue = [&](double targetX, double targetY, double atX, double atY) {
-    const float fromX = float((targetX - sim_.viewMinX) * pixelsPerCellX);
-    const float fromY = float((targetY - sim_.viewMinY) * pixelsPerCellY);
-    const float toX = float((atX - sim_.viewMinX) * pixelsPerCellX);
-    const float toY = float((atY - sim_.viewMinY) * pixelsPerCellY);
-    strokes_.push_back({fromX, fromY, toX, toY, width, colour});
-  };
-  if (!windowExtendsBeyondWorld(sim_)) {
-    queue(cell.targetX, cell.targetY, x, y);
-    return;
-  }
-  // The view shows the torus tiled, as the simulation treats it: the organism at each of its
-  // images, its target point the short way round from it.
-  const double leadX = shortDisplacement(double(cell.targetX) - x, kWorldWidth);
-  const double leadY = shortDisplacement(double(cell.targetY) - y, kWorldHeight);
-  forEachWindowImage(sim_, x, y, [&](float ix, float iy) { queue(ix + leadX, iy + leadY, ix, iy); });
+  // A stroke from the target point to the position; a position whose cell lies beyond the
+  // world was returned above, so the area beyond the world stays empty.
+  const float fromX = float((double(cell.targetX) - sim_.viewMinX) * pixelsPerCellX);
+  const float fromY = float((double(cell.targetY) - sim_.viewMinY) * pixelsPerCellY);
+  const float toX = float((double(x) - sim_.viewMinX) * pixelsPerCellX);
+  const float toY = float((double(y) - sim_.viewMinY) * pixelsPerCellY);
+  strokes_.push_back({fromX, fromY, toX, toY, width, colour});
 }
 
 void formLife::applyPalette() {

@@ -49,15 +49,8 @@ void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixe
                  LifeCell& clipboardCell) {
   float wx = 0, wy = 0;
   pointerWorldPosition(sim, scale, pixelX, pixelY, wx, wy);
-  // A view without size gives no position at all.
-  if (!std::isfinite(wx) || !std::isfinite(wy)) return;
-  if (windowExtendsBeyondWorld(sim)) {
-    // The cell the torus puts under the pointer, so that a newborn's target lies beside it.
-    wx = float(worldColumn(wx));
-    wy = float(worldRow(wy));
-  } else if (!insideWorld(wx, wy)) {
-    return;
-  }
+  // Beyond the world's edges (or on a view without size, which gives no position) nothing happens.
+  if (!insideWorld(wx, wy)) return;
   if (button == int(PointerButton::Right)) pickUpOrganism(sim, wx, wy, clipboardCell);
   else if (button == int(PointerButton::Left)) putDownOrganism(sim, wx, wy, clipboardCell);
 }

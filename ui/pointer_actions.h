@@ -25,8 +25,7 @@ void pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell
 /// On an empty cell, a newborn from the clipboard's record with a little random food and nutrients.
 void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell);
 
-/// A mouse button pressed over the view at a pixel. A click beyond the world's edge does nothing
-/// while the active window lies within the world; where the window reaches past the world, the
-/// click acts on the cell that the torus puts there, as the view shows it.
+/// A mouse button pressed over the view at a pixel. A click whose world position lies beyond the
+/// 700 x 600 world does nothing, with either button.
 void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,
                  LifeCell& clipboardCell);

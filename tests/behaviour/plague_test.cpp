@@ -77,16 +77,23 @@ TEST_F(Plague, TheRingStartsOneStepPastTheHeading) {
   EXPECT_EQ(countRingNeighbours(sim, 300, 300), 1);
 }
 
-TEST_F(Plague, SamplesAcrossTheWorldsEdgeCountOnTheTorus) {
-  // A window wider than the world shows the world's torus: samples west of column 0 land on
-  // column 699, where the view shows those neighbours beside the organism.
-  sim.zoomFactor = 0.5f;
-  computeActiveWindow(sim);
+TEST_F(Plague, SamplesThatTheWindowLeavesBeyondTheWorldCountNothing) {
+  // The ring of an organism at column 0 samples three cells in column -1 and five in columns 0
+  // and 1. A window within the world wraps column -1 onto 699. One that reaches west past the
+  // world keeps -1 beyond the world, where it counts nothing; one that starts at 70 steps columns
+  // 0 and 1 in by its width, to 700 and 701, beyond the world as well.
   for (int x : {699, 0, 1})
     for (int y : {299, 300, 301}) placeOrganism(sim, float(x), float(y));
-  EXPECT_EQ(countRingNeighbours(sim, 0, 300), 8);
-  cellAtIndex(sim, 699, 300).alive = 0;
-  EXPECT_EQ(countRingNeighbours(sim, 0, 300), 7);
+  const struct {
+    float zoom, panX;
+    int16_t expected;
+  } cases[] = {{1, 0, 8}, {1, 70, 3}, {1, -70, 5}, {0.5f, 0, 5}};
+  for (const auto& c : cases) {
+    sim.zoomFactor = c.zoom;
+    sim.panX = c.panX;
+    computeActiveWindow(sim);
+    EXPECT_EQ(countRingNeighbours(sim, 0, 300), c.expected) << c.zoom << " " << c.panX;
+  }
 }
 
 TEST_F(Plague, TheCountWrapsInSixteenBits) {

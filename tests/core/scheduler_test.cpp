@@ -2,6 +2,7 @@
 #include "core/repaint.h"
 #include "core/scheduler.h"
 #include "core/world.h"
+#include "organisms/seeding.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,48 @@ TEST_F(SchedulerFixture, OrganismsOutsideTheActiveWindowAreSuspended) {
   EXPECT_EQ(cellAtIndex(sim, 10, 10).age, 0);  // never aged
   EXPECT_EQ(sim.scheduler.currentX, 200);
 }
+
+// Where the window reaches past the world, the scheduler, the repaint's count and culling all
+// test the organism's own coordinates against the window: no other place of it is looked at.
+struct WindowCase {
+  float zoom, panX, panY;
+  int x, y;
+  bool inside;
+};
+
+class WindowPastTheWorld : public SchedulerFixture, public testing::WithParamInterface<WindowCase> {};
+
+TEST_P(WindowPastTheWorld, AnOrganismOutsideIsSuspendedUncountedAndSpared) {
+  const WindowCase c = GetParam();
+  plant(c.x, c.y);
+  sim.zoomFactor = c.zoom;
+  sim.panX = c.panX;
+  sim.panY = c.panY;
+  computeActiveWindow(sim);
+  sim.scheduler.lastRepaintTime = clock.secondsSinceMidnight();  // no repaint within the tick
+  runTick(sim, host);
+  EXPECT_EQ(cellAtIndex(sim, c.x, c.y).age > 0, c.inside);
+  for (const Yield& y : host.yields)
+    if (y.x == c.x && y.y == c.y) EXPECT_EQ(y.phase, c.inside ? 8 : -1);
+
+  repaintWalk(sim, {});
+  EXPECT_EQ(sim.population, c.inside ? 1 : 0);
+  EXPECT_EQ(sim.plantCount, c.inside ? 1 : 0);
+
+  sim.plantCount = 1;  // as listing left it: culling then asks for the organism
+  cullOrganisms(sim, 1);
+  EXPECT_EQ(cellAtIndex(sim, c.x, c.y).isAlive(), !c.inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, WindowPastTheWorld,
+    testing::Values(WindowCase{1, 70, 0, 10, 300, false},     // one right-arrow press: x 70..770
+                    WindowCase{1, 70, 0, 70, 300, true},
+                    WindowCase{1, -70, 0, 690, 300, false},   // one left-arrow press: x -70..630
+                    WindowCase{1, 0, 60, 300, 30, false},     // one down-arrow press: y 60..660
+                    WindowCase{2, 300, 0, 100, 300, false},   // x 475..825
+                    WindowCase{2, 300, 0, 600, 300, true},
+                    WindowCase{0.5f, 0, 0, 699, 599, true}));  // x -350..1050: the whole world
 
 TEST_F(SchedulerFixture, ATickDuringAYieldIsDropped) {
   int nested = 0;

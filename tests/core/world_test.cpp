@@ -117,39 +117,72 @@ TEST_F(WorldFixture, ClearWorldLaysGroundFoodAndEmptiesEverything) {
   EXPECT_EQ(sim.liveList.cursor, 5);
 }
 
-TEST_F(WorldFixture, BeyondTheWorldAPositionIsInsideWhereItsImageIs) {
-  zoom(1, 70);  // x 70..770: columns 0..69 show again at 700..769
-  EXPECT_TRUE(windowExtendsBeyondWorld(sim));
-  EXPECT_TRUE(insideActiveWindow(sim, 30, 300));
-  EXPECT_TRUE(insideActiveWindow(sim, 730, 300));
-  EXPECT_TRUE(insideActiveWindow(sim, 70, 300));
-  zoom(2, 300);  // x 475..825: columns 0..125 show at 700..825
-  EXPECT_TRUE(insideActiveWindow(sim, 100, 300));
-  EXPECT_FALSE(insideActiveWindow(sim, 400, 300));
-  EXPECT_TRUE(insideActiveWindow(sim, 500, 300));
-  zoom(0.5f);  // the window holds the whole world twice over
-  EXPECT_TRUE(insideActiveWindow(sim, 0, 0));
-  EXPECT_TRUE(insideActiveWindow(sim, -340, 890));
-  zoom(1);
-  EXPECT_FALSE(windowExtendsBeyondWorld(sim));
-  EXPECT_FALSE(insideActiveWindow(sim, -0.4f, 10));  // within the world the edges are exact
+// The window test compares the raw coordinates, bounds inclusive, wherever the window lies.
+TEST_F(WorldFixture, BeyondTheWorldTheWindowTestComparesRawCoordinates) {
+  const struct {
+    float zoom, panX, panY, x, y;
+    bool inside;
+  } cases[] = {
+      {1, 70, 0, 10, 300, false},      // x 70..770: column 10 is not shown again at 710
+      {1, 70, 0, 70, 300, true},       // the edge belongs to the window
+      {1, 70, 0, 699, 300, true},
+      {2, 300, 0, 100, 300, false},    // x 475..825
+      {2, 300, 0, 500, 300, true},
+      {1, 0, -60, 300, 550, false},    // y -60..540
+      {1, 0, -60, 300, 0, true},
+      {0.5f, 0, 0, 0, 0, true},        // x -350..1050, y -300..900: the whole world
+      {0.5f, 0, 0, 699, 599, true},
+      {1, 0, 0, -0.4f, 10, false},     // within the world too the edges are exact
+  };
+  for (const auto& c : cases) {
+    zoom(c.zoom, c.panX, c.panY);
+    EXPECT_EQ(insideActiveWindow(sim, c.x, c.y), c.inside) << c.zoom << " " << c.panX << " " << c.panY << " (" << c.x
+                                                           << ", " << c.y << ")";
+  }
 }
 
-TEST_F(WorldFixture, BeyondTheWorldWrapsKeepEachCellWhereTheWindowShowsIt) {
-  zoom(1.2f, 400);  // x from 458.33 to 1041.67: columns 0..341 show at 700..1041, 342..458 not at all
-  ASSERT_TRUE(windowExtendsBeyondWorld(sim));
-  EXPECT_EQ(wrapX(sim, 30), 30);     // shown at 730: the same cell, not a window's width away
-  EXPECT_EQ(wrapX(sim, 731.5f), 31.5f);
-  EXPECT_EQ(wrapX(sim, -669), 31);
-  EXPECT_EQ(wrapX(sim, 600), 600);
-  // A column the window does not show comes in across the window's far edge, as at any zoom.
-  const float unseen = wrapX(sim, 345);
-  EXPECT_TRUE(insideWorld(unseen, 0));
-  EXPECT_TRUE(insideActiveWindow(sim, unseen, 300));
-  EXPECT_NEAR(unseen, 345 + 700 - sim.viewWidth, 1e-3);
-  zoom(0.7f, 0, -200);  // every cell shows somewhere; each stays where it is
-  for (float v : {0.0f, 123.4f, 599.0f}) EXPECT_EQ(wrapY(sim, v), v);
-  EXPECT_EQ(wrapY(sim, -1), 599);
+// The wraps take their steps as they stand, also where the result lies in the world: a value
+// left of the window is stepped in by the window's width. Only a result beyond the world is then
+// brought back onto it by whole world widths (or heights).
+TEST_F(WorldFixture, WrapsStepIntoTheWindowThenComeBackOntoTheWorld) {
+  const struct {
+    float zoom, panX, panY;
+    bool alongY;
+    float v, inWindow, wrapped;
+  } cases[] = {
+      {1, 70, 0, false, 10, 710, 10},                // x 70..770
+      {1, 70, 0, false, 710, 710, 10},
+      {1, 70, 0, false, -1, 699, 699},
+      {1, 70, 0, false, 100, 100, 100},
+      {1.5f, 140, 0, false, 50, 516.6667f, 516.6667f},  // x 256.67..723.33, width 466.67
+      {1.5f, 140, 0, false, 10, 476.6667f, 476.6667f},
+      {1.5f, 140, 0, false, 800, 566.6667f, 566.6667f},
+      {1.5f, 140, 0, false, 710, 710, 10},
+      {1.2f, 400, 0, false, 30, 613.3333f, 613.3333f},  // x 458.33..1041.67, width 583.33
+      {1.2f, 400, 0, false, 345, 928.3333f, 228.3333f},
+      {0.5f, 0, 0, false, -1, -1, 699},              // x -350..1050
+      {0.5f, 0, 0, false, -340, -340, 360},
+      {0.5f, 0, 0, false, 1100, 400, 400},
+      {1, 0, -60, true, 550, -50, 550},               // y -60..540
+      {1, 0, -60, true, -30, -30, 570},
+      {1, 0, -60, true, 700, 100, 100},
+  };
+  for (const auto& c : cases) {
+    zoom(c.zoom, c.panX, c.panY);
+    const float inWindow = c.alongY ? wrapIntoWindowY(sim, c.v) : wrapIntoWindowX(sim, c.v);
+    const float wrapped = c.alongY ? wrapY(sim, c.v) : wrapX(sim, c.v);
+    EXPECT_NEAR(inWindow, c.inWindow, 1e-3) << c.zoom << " " << c.panX << " " << c.panY << " " << c.v;
+    EXPECT_NEAR(wrapped, c.wrapped, 1e-3) << c.zoom << " " << c.panX << " " << c.panY << " " << c.v;
+  }
+}
+
+TEST_F(WorldFixture, WrapsOfAWindowFarOffTheWorldEndOnTheWorld) {
+  // A far pan kept from a small zoom at the largest: the window lies thousands of cells away.
+  zoom(50, 20000, -20000);
+  for (float v : {0.0f, 345.6f, -1e30f, 1e30f, 3e9f, INFINITY, -INFINITY, NAN}) {
+    EXPECT_TRUE(insideWorld(wrapX(sim, v), wrapY(sim, v))) << v;
+    EXPECT_TRUE(std::isfinite(wrapIntoWindowX(sim, v))) << v;
+  }
 }
 
 }  // namespace

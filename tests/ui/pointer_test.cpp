@@ -166,19 +166,31 @@ TEST_F(Pointer, MiddleAndOtherButtonsDoNothing) {
   EXPECT_EQ(sim.population, 1);
 }
 
-TEST_F(Pointer, AClickBeyondTheEdgeOfAWindowWithinTheWorldDoesNothing) {
-  // At zoom 1 with two pixels per cell the last pixel column and row round to 700 and 600.
+// A click whose world position lies beyond the 700 x 600 world does nothing with either button,
+// however the window lies: no search from there, no cell the torus would put there.
+TEST_F(Pointer, AClickBeyondTheWorldDoesNothing) {
   organism(699, 599);
   organism(0, 0);
-  const ViewScale scale{2, 2};
-  for (auto [px, py] : {std::pair{1399.0f, 10.0f}, std::pair{10.0f, 1199.0f}}) {
-    pointerDown(sim, scale, int(PointerButton::Left), px, py, clipboard);
-    pointerDown(sim, scale, int(PointerButton::Right), px, py, clipboard);
+  organism(600, 500);
+  organism(30, 300);
+  const struct {
+    float zoom, panX, pixelsPerCell, pixelX, pixelY;
+  } cases[] = {
+      {1, 0, 2, 1399, 10},     // the last pixel column rounds to column 700
+      {1, 0, 2, 10, 1199},     // the last pixel row to row 600
+      {0.5f, 0, 1, 250, 200},  // x -350..1050: position (-100, -100)
+      {1, 70, 1, 660, 300},    // x 70..770: position (730, 300)
+      {1, -70, 1, 60, 1},      // x -70..630: position (-10, 1), beside (0, 0)
+  };
+  for (const auto& c : cases) {
+    window(c.zoom, c.panX);
+    const ViewScale scale{c.pixelsPerCell, c.pixelsPerCell};
+    pointerDown(sim, scale, int(PointerButton::Left), c.pixelX, c.pixelY, clipboard);
+    pointerDown(sim, scale, int(PointerButton::Right), c.pixelX, c.pixelY, clipboard);
   }
-  EXPECT_TRUE(cellAtIndex(sim, 699, 599).isAlive());
-  EXPECT_TRUE(cellAtIndex(sim, 0, 0).isAlive());
   EXPECT_TRUE(clipboard.genome.empty());
-  EXPECT_EQ(sim.population, 2);
+  EXPECT_EQ(sim.population, 4);
+  EXPECT_EQ(sim.liveList.size(), 4);
   EXPECT_EQ(random.remaining(), 0u);
 }
 
@@ -200,19 +212,17 @@ TEST_F(Pointer, AClickJustBeforeTheWindowsEdgeActsOnThatCellAlone) {
   EXPECT_EQ(sim.population, 2);
 }
 
-TEST_F(Pointer, WhereTheWindowReachesPastTheWorldAClickActsOnTheCellTheTorusPutsThere) {
+TEST_F(Pointer, WhereTheWindowReachesPastTheWorldAClickOnTheWorldActsThere) {
   window(0.5f);  // x from -350 to 1050, y from -300 to 900; one pixel per cell at this scale
   const ViewScale scale{1, 1};
-  // Pixel (250, 200) lies over world position (-100, -100), which is cell (600, 500).
+  // Pixel (950, 800) lies over world position (600, 500).
   for (int i = 0; i < 5; ++i) random.push(0.5f);
-  pointerDown(sim, scale, int(PointerButton::Left), 250, 200, clipboard);
+  pointerDown(sim, scale, int(PointerButton::Left), 950, 800, clipboard);
   const LifeCell& c = cellAtIndex(sim, 600, 500);
   ASSERT_TRUE(c.isAlive());
   EXPECT_TRUE(listed(600, 500));
-  // The newborn's target lies beside its cell, not beside the out-of-world position.
   EXPECT_NEAR(c.targetX, 600 + std::cos(0.5 * 2 * 3.14159265358979), 1e-4);
   EXPECT_NEAR(c.targetY, 500 + std::sin(0.5 * 2 * 3.14159265358979), 1e-4);
-  // The same organism seen at its in-world image (pixel 950, 800) is picked up there.
   pointerDown(sim, scale, int(PointerButton::Right), 950, 800, clipboard);
   EXPECT_FALSE(c.isAlive());
   EXPECT_EQ(sim.population, 0);

@@ -8,7 +8,6 @@
 #include "core/scheduler.h"
 #include "core/world.h"
 #include "organisms/birth.h"
-#include "ui/torus_images.h"
 #include "ui/virtual_keys.h"
 
 #include <QAction>
@@ -149,22 +148,19 @@ TEST_F(ZoomKeys, AnOtherKeyChangesNothingWithinTheRange) {
   }
 }
 
-// Ticks of a populated world while the keys drive the active window to its extremes. Drawing is
-// checked through the torus images: each lies in the window, and each listed organism is counted
-// once however many images it has.
+// Ticks of a populated world while the keys drive the active window to its extremes. Every
+// position the repaint hands to the drawing lies in the window and in the world.
 struct TickingHost : SchedulerHost {
   Simulation& sim;
   ManualClock& clock;
-  int64_t images = 0, imagesOutside = 0, entriesOutsideWorld = 0;
+  int64_t drawn = 0, drawnOutsideWindow = 0, drawnOutsideWorld = 0;
   TickingHost(Simulation& s, ManualClock& c) : sim(s), clock(c) {}
   void yieldToWindow() override { clock.advance(0.02); }
   void repaintView() override {
     repaintWalk(sim, [this](float x, float y) {
-      if (!insideWorld(x, y)) ++entriesOutsideWorld;
-      forEachWindowImage(sim, x, y, [this](float ix, float iy) {
-        ++images;
-        if (ix < sim.viewMinX || ix > sim.viewMaxX || iy < sim.viewMinY || iy > sim.viewMaxY) ++imagesOutside;
-      });
+      ++drawn;
+      if (!insideWorld(x, y)) ++drawnOutsideWorld;
+      if (x < sim.viewMinX || x > sim.viewMaxX || y < sim.viewMinY || y > sim.viewMaxY) ++drawnOutsideWindow;
     });
   }
 };
@@ -219,9 +215,9 @@ TEST(ExtremeWindow, TicksRunSafelyAtEveryZoomAndFarPan) {
     EXPECT_LE(std::fabs(sim.panX), 4 * sim.viewWidth + sim.viewWidth / 10);
     EXPECT_LE(std::fabs(sim.panY), 4 * sim.viewHeight + sim.viewHeight / 10);
   }
-  EXPECT_GT(host.images, 0);
-  EXPECT_EQ(host.imagesOutside, 0);
-  EXPECT_EQ(host.entriesOutsideWorld, 0);
+  EXPECT_GT(host.drawn, 0);
+  EXPECT_EQ(host.drawnOutsideWindow, 0);
+  EXPECT_EQ(host.drawnOutsideWorld, 0);
   int32_t listed = 0;
   sim.liveList.forEach([&](int x, int y) {
     ++listed;
@@ -231,7 +227,7 @@ TEST(ExtremeWindow, TicksRunSafelyAtEveryZoomAndFarPan) {
   EXPECT_GT(listed, 0);
 }
 
-// The zoom command, the keys and the tiled view as the window runs them.
+// The zoom command, the keys and the view as the window runs them.
 class ZoomWindow : public testing::Test {
 protected:
   ZoomWindow() { f.loadAndLayOut(); }
@@ -334,36 +330,38 @@ TEST_F(ZoomWindow, AnyKeyReLaysOutAndRepaints) {
   expectItem(true, "Zoom Factor = 1.5");
 }
 
-TEST_F(ZoomWindow, AtHalfZoomTheViewShowsTheWorldTiledAndCountsEachOrganismOnce) {
+TEST_F(ZoomWindow, AtHalfZoomTheAreaBeyondTheWorldStaysEmpty) {
   f.sim.zoomFactor = 1;
   computeActiveWindow(f.sim);
   placeOrganism(f.sim, 100, 100, 1);
   placeOrganism(f.sim, 600, 500, 1, 0.5f, 0x0000FF);
   for (int i = 0; i < 9; ++i) key(Qt::Key_Minus, Qt::KeypadModifier);
   EXPECT_LT(f.sim.zoomFactor, 0.6f);
-  EXPECT_TRUE(windowExtendsBeyondWorld(f.sim));
-  for (float x : {100.0f, 800.0f})
-    for (float y : {100.0f, 700.0f}) EXPECT_EQ(pixelAt(pixelOf(x, y)), qRgb(0, 255, 0)) << x << "," << y;
-  EXPECT_EQ(pixelAt(pixelOf(-100, -100)), qRgb(255, 0, 0));
+  ASSERT_LT(f.sim.viewMinX, -100);
+  EXPECT_EQ(pixelAt(pixelOf(100, 100)), qRgb(0, 255, 0));
   EXPECT_EQ(pixelAt(pixelOf(600, 500)), qRgb(255, 0, 0));
+  // Where the torus would show the same organisms again, nothing is drawn.
+  for (auto [x, y] : {std::pair{800.0f, 100.0f}, std::pair{100.0f, 700.0f}, std::pair{800.0f, 700.0f},
+                      std::pair{-100.0f, -100.0f}})
+    EXPECT_EQ(pixelAt(pixelOf(x, y)), qRgb(0, 0, 0)) << x << "," << y;
   EXPECT_EQ(f.sim.plantCount, 1);
   EXPECT_EQ(f.sim.animalCount, 1);
   EXPECT_EQ(f.window.lblPlantCount->text(), QStringLiteral(" 1"));
 }
 
-TEST_F(ZoomWindow, ATargetAcrossTheWorldsEdgeIsDrawnBesideItsOrganism) {
-  // At zoom 1 panned by one step the window runs from 70 to 770: the target at -2 lies beside
-  // the organism at column 2, whose image is drawn at 702, so the stroke is drawn from 698.
+TEST_F(ZoomWindow, OnePanStepAtOneLeavesTheWestEdgeUnseenAndUncounted) {
+  // At zoom 1 one right-arrow press puts the window at 70..770: an organism at column 10 lies
+  // outside it and is not shown again at 710.
   f.sim.zoomFactor = 1;
   computeActiveWindow(f.sim);
-  placeOrganism(f.sim, 2, 300, 3, 0, 0x00FF00, 698, 300);
-  f.sim.panX = 70;
-  key(Qt::Key_A);
-  const QImage& picture = f.window.picLife->picture();
-  const QPoint end = pixelOf(702, 300), start = pixelOf(698, 300);
-  EXPECT_EQ(picture.pixel(end), qRgb(0, 255, 0));
-  EXPECT_EQ(picture.pixel(start), qRgb(0, 255, 0));
-  EXPECT_NE(picture.pixel(pixelOf(400, 300)), qRgb(0, 255, 0));
+  placeOrganism(f.sim, 10, 300, 3);
+  placeOrganism(f.sim, 400, 300, 3);
+  key(Qt::Key_Right);
+  EXPECT_NEAR(f.sim.viewMinX, 70, 1e-4);
+  EXPECT_EQ(pixelAt(pixelOf(400, 300)), qRgb(0, 255, 0));
+  EXPECT_EQ(pixelAt(pixelOf(710, 300)), qRgb(0, 0, 0));
+  EXPECT_EQ(f.sim.plantCount, 1);
+  EXPECT_EQ(f.window.lblPlantCount->text(), QStringLiteral(" 1"));
 }
 
 TEST_F(ZoomWindow, KeysAtTheExtremesWhileTheWorldTicks) {

@@ -236,8 +236,7 @@ void formLife::picLifeKeyDown(QKeyEvent* event) {
 }
 
 void formLife::picLifeMouseDown(QMouseEvent* event) {
-  // Positions count from the picture's corner, inside any border.
-  const QPointF pixel = event->position() - QPointF(picLife->contentsRect().topLeft());
+  const QPointF pixel = event->position();
   pointerDown(sim_, ViewScale{pixelsPerCellX, pixelsPerCellY}, pointerButton(event->button()), float(pixel.x()),
               float(pixel.y()), clipboardCell);
 }

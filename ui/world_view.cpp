@@ -4,8 +4,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-WorldView::WorldView(QWidget* parent) : QFrame(parent) {
-  setFrameShape(QFrame::NoFrame);
+namespace {
+/// The frame's colour: the background's complement, which shows against any background.
+QRgb frameColour(QRgb background) {
+  return qRgb(255 - qRed(background), 255 - qGreen(background), 255 - qBlue(background));
+}
+}  // namespace
+
+WorldView::WorldView(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   fitPicture();
@@ -23,31 +29,29 @@ void WorldView::setBackgroundColour(QRgb colour) {
 }
 
 void WorldView::setBorderSingle(bool single) {
-  setFrameStyle(single ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-  setLineWidth(1);
-  fitPicture();
+  borderSingle_ = single;
   update();
 }
 
-// The picture follows the inner area (also while hidden, when Qt holds resize events back); a
+// The picture follows the view's size (also while hidden, when Qt holds resize events back); a
 // new size starts as a cleared picture.
 void WorldView::fitPicture() {
-  const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
+  const QSize size = this->size().expandedTo(QSize(1, 1));
   if (picture_.size() == size) return;
   picture_ = QImage(size, QImage::Format_RGB32);
   picture_.fill(background_);
 }
 
-void WorldView::paintEvent(QPaintEvent* event) {
+void WorldView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(background_));
-  painter.drawImage(contentsRect().topLeft(), picture_);
-  painter.end();
-  QFrame::paintEvent(event);
+  painter.drawImage(0, 0, picture_);
+  if (!borderSingle_) return;
+  painter.setPen(QColor(frameColour(background_)));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void WorldView::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
+  QWidget::resizeEvent(event);
   fitPicture();
 }
 

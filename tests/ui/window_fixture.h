@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
   };
   QString askText(const QString& title, const QString& prompt, const QString& defaultText) override {
     asked.push_back({title, prompt, defaultText, window && window->picLife->borderSingle()});
+    if (onAsk) onAsk();
     if (answers.empty()) return {};
     QString answer = answers.front();
     answers.pop_front();
@@ -31,6 +33,8 @@ public:
   std::deque<QString> answers;
   std::vector<Question> asked;
   formLife* window = nullptr;
+  std::function<void()> onAsk;  ///< runs while the dialog is open
+
 };
 
 /// A call of seeding or culling as the window made it.

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <chrono>
 
@@ -197,8 +198,11 @@ void formLife::formResize() {
   drawGrid();
 }
 
-double formLife::innerHeightTwips() const { return centralWidget()->height() * kTwipsPerPixel; }
-double formLife::innerWidthTwips() const { return centralWidget()->width() * kTwipsPerPixel; }
+// A minimised window has no inner area: the layout then stops at its floors.
+double formLife::innerHeightTwips() const {
+  return isMinimized() ? 0 : centralWidget()->height() * kTwipsPerPixel;
+}
+double formLife::innerWidthTwips() const { return isMinimized() ? 0 : centralWidget()->width() * kTwipsPerPixel; }
 
 double formLife::heightRatio() const { return float(innerHeightTwips()) / initialScaleHeight; }
 double formLife::widthRatio() const { return float(innerWidthTwips()) / initialScaleWidth; }
@@ -214,6 +218,10 @@ void formLife::setVisible(bool visible) {
 
 bool formLife::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) formActivate();
+  // Minimising and restoring change the inner size as the layout sees it, as a resize does.
+  if (event->type() == QEvent::WindowStateChange &&
+      ((static_cast<QWindowStateChangeEvent*>(event)->oldState() ^ windowState()) & Qt::WindowMinimized))
+    formResize();
   return QMainWindow::event(event);
 }
 

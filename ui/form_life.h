@@ -90,7 +90,7 @@ public:
   bool worldStarted() const { return worldStarted_; }
   float initialScaleHeight = 0, initialScaleWidth = 0;  ///< inner size at load, twips
   double pixelsPerCellX = 0, pixelsPerCellY = 0;        ///< drawing scale, zoom included
-  /// The inner area below the menu bar, in twips.
+  /// The inner area below the menu bar, in twips; none while minimised.
   double innerHeightTwips() const;
   double innerWidthTwips() const;
 

@@ -111,4 +111,42 @@ TEST(WindowLayout, ResizingScalesEveryControlFromItsRecord) {
   }
   f.window.tmrMultiTask->stop();
 }
+
+// Minimising and restoring raise the resize event too: the controls go to their quarter floors
+// while minimised and back from their records on restore, each time with a cleared, redrawn view.
+TEST(WindowLayout, MinimisingLaysOutAtTheQuarterAndRestoringLaysOutAgain) {
+  SeededRandom random(7);
+  WindowFixture f(random);
+  f.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+  f.window.tmrMultiTask->stop();
+  f.window.postInitialize(0);  // an empty world, and no ticks to change it
+  f.window.tmrMultiTask->stop();
+  placeOrganism(f.sim, 350, 300, 2);
+  const struct {
+    Qt::WindowState state;
+    float vertical, horizontal, text;
+  } cases[] = {
+      {Qt::WindowMinimized, 0.25f, 0.25f, 0.25f},
+      {Qt::WindowNoState, 0.97f, 0.99f, 0.97f},
+      {Qt::WindowMinimized, 0.25f, 0.25f, 0.25f},
+      {Qt::WindowNoState, 0.97f, 0.99f, 0.97f},
+  };
+  for (const auto& c : cases) {
+    f.window.picLife->picture().fill(qRgb(1, 2, 3));  // whatever was shown before
+    f.window.setWindowState(c.state);
+    QCoreApplication::processEvents();
+    const WindowControl& view = *f.window.control("picLife");
+    EXPECT_EQ(*readProperty(view, LayoutField::Height), c.vertical * 4812.0) << c.state;
+    EXPECT_EQ(*readProperty(view, LayoutField::Width), c.horizontal * 7452.0) << c.state;
+    EXPECT_EQ(*readProperty(*f.window.control("cmdRestart"), LayoutField::Top), c.vertical * 5520.0);
+    EXPECT_DOUBLE_EQ(f.window.cmdRestart->font().pointSizeF(), c.text * 8.0);
+    EXPECT_DOUBLE_EQ(f.window.pixelsPerCellX, f.window.picLife->innerWidth() / 700.0 * 1.5);
+    const QImage& picture = f.window.picLife->picture();
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 0)) << "cleared, state " << c.state;
+    const QPoint organism(int(std::lrint((350 - f.sim.viewMinX) * f.window.pixelsPerCellX)),
+                          int(std::lrint((300 - f.sim.viewMinY) * f.window.pixelsPerCellY)));
+    EXPECT_EQ(picture.pixel(organism), qRgb(0, 255, 0)) << "redrawn, state " << c.state;
+  }
+}
 }  // namespace

@@ -189,6 +189,11 @@ void formLife::formLoad() {
 
 void formLife::formResize() {
   if (!loaded_) return;  // the records it lays out from are written at load
+  if (longWork_ > 0) {   // a command's seeding runs to its end first
+    relayoutPending_ = true;
+    return;
+  }
+  relayoutPending_ = false;
   const LayoutFactors factors = layoutFactors(heightRatio(), widthRatio());
   for (WindowControl& c : controls_) relayoutControl(c, factors);
   pixelsPerCellX = double(picLife->innerWidth()) / kWorldWidth * sim_.zoomFactor;

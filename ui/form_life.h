@@ -134,6 +134,7 @@ private:
   bool loaded_ = false;
   bool worldStarted_ = false;
   int longWork_ = 0;  ///< seeding in progress: ticks wait
+  bool relayoutPending_ = false;  ///< the window changed size during a seeding
   int progressDelayMs_ = 500;
   std::vector<Stroke> strokes_;  ///< the strokes of one repaint, in list order
 };

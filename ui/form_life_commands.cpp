@@ -43,6 +43,7 @@ void formLife::seedWithProgress(double n) {
   ++longWork_;
   population.seed(sim_, n, [&watch](double placed, double requested) { return watch.report(placed, requested); });
   --longWork_;
+  if (longWork_ == 0 && relayoutPending_) formResize();
 }
 
 void formLife::ruleItemClick(Rule rule) {

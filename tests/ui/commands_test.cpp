@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -146,5 +147,51 @@ TEST(LongSeeding, ShortSeedingShowsNoDialog) {
   EXPECT_GT(reports, 0);
   EXPECT_FALSE(stopped);
   EXPECT_EQ(f.window.findChild<QProgressDialog*>(), nullptr);
+}
+
+// While a long seeding runs only its own Cancel gets through: a resize, a tick or a key arriving
+// meanwhile changes nothing until the command is over; the resize's re-layout runs after it.
+TEST(LongSeeding, OnlyItsCancelGetsThroughTheRestWaitsForItsEnd) {
+  SeededRandom seeded(3);
+  CountingRandom random(seeded);
+  WindowFixture f(random);
+  f.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+  f.window.setProgressDelay(20);
+  f.window.tmrMultiTask->start();  // as after start-up: ticks every 10 ms
+  const QRect viewBefore = f.window.picLife->geometry();
+  const QSize windowBefore = f.window.size();
+  const float panBefore = f.sim.panX;
+  bool arrived = false, changedDuringSeeding = false;
+  std::size_t drawsDuringSeeding = 0;
+  f.window.population.seed = [&](Simulation&, double n, const SeedingProgress& progress) {
+    f.calls.push_back({"seed", n});
+    const std::size_t before = random.count;
+    QElapsedTimer clock;
+    clock.start();
+    double placed = 0;
+    while (clock.elapsed() < 5000 && progress(++placed, 1e6)) {
+      changedDuringSeeding |= f.window.picLife->geometry() != viewBefore || f.sim.panX != panBefore;
+      auto* dialog = f.window.findChild<QProgressDialog*>();
+      if (arrived || !dialog || !dialog->isVisible()) continue;
+      arrived = true;
+      QTimer::singleShot(0, &f.window, [&] { f.window.resize(windowBefore + QSize(300, 200)); });
+      QTimer::singleShot(0, &f.window, [&] { QTest::keyClick(f.window.windowHandle(), Qt::Key_Right); });
+      QTimer::singleShot(300, dialog, &QProgressDialog::cancel);
+    }
+    drawsDuringSeeding = random.count - before;
+    return placed;
+  };
+  f.dialogs.answers = {QStringLiteral("1000000")};
+  f.window.cmdAddPlants->click();
+  f.window.tmrMultiTask->stop();
+  EXPECT_TRUE(arrived);
+  EXPECT_FALSE(changedDuringSeeding);
+  EXPECT_EQ(drawsDuringSeeding, 0u);
+  // The window did grow; its re-layout ran once the command had ended.
+  ASSERT_EQ(f.window.size(), windowBefore + QSize(300, 200));
+  const LayoutFactors factors = layoutFactors(f.window.heightRatio(), f.window.widthRatio());
+  EXPECT_EQ(*readProperty(*f.window.control("picLife"), LayoutField::Width), factors.horizontal * 7452.0);
+  EXPECT_NE(f.window.picLife->geometry(), viewBefore);
 }
 }  // namespace

@@ -4,8 +4,8 @@
 
 namespace {
 
-// The short soak: the real window under a few hundred random user actions between ticks, with
-// the whole state checked after each one.
+// The short soak: the real window under a few hundred random user actions between ticks and
+// inside their yields, with the whole state checked after each one.
 TEST(Soak, RandomUseKeepsTheStateSound) {
   for (uint64_t seed : {1u, 2u}) {
     SoakOptions options;
@@ -18,6 +18,7 @@ TEST(Soak, RandomUseKeepsTheStateSound) {
     EXPECT_FALSE(report.violation.has_value()) << *report.violation << recent;
     EXPECT_GT(report.actions, 50);
     EXPECT_GT(report.ticks, 0);
+    EXPECT_GT(report.commandsInsideYields, 10);
   }
 }
 

@@ -15,8 +15,8 @@ void usage() {
   std::puts(
       "Usage: kestrelle_soak [--minutes M] [--actions N] [--seed S] [--progress SECONDS]\n"
       "Drives the real window off-screen with random user actions (counts typed into every dialog,\n"
-      "restarts, zoom and pan keys, clicks, switches, resizes) between runs of ticks, and checks the\n"
-      "whole state after each action. Prints progress, then actions done, ticks run, peak memory and\n"
+      "restarts, zoom and pan keys, clicks, switches, resizes) between runs of ticks and from inside\n"
+      "their yields, and checks the whole state after each action. Prints progress, then actions done, ticks run, peak memory and\n"
       "the first violation, if any (exit status 1).\n"
       "  --minutes M      how long to run (default 1)\n"
       "  --actions N      stop after N actions instead\n"
@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   options.print = [](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); };
   const SoakReport report = runSoak(options);
-  std::printf("soak: %ld actions, %ld ticks in %.0f s, final population %d, peak memory %ld MB, %s\n", report.actions,
-              report.ticks, report.seconds, report.finalPopulation, report.peakMemoryKb / 1024,
+  std::printf("soak: %ld actions (%ld inside a tick's yield), %ld ticks in %.0f s, final population %d, peak memory %ld MB, %s\n",
+              report.actions, report.commandsInsideYields, report.ticks, report.seconds, report.finalPopulation, report.peakMemoryKb / 1024,
               report.violation ? "VIOLATION" : "no violation");
   if (!report.violation) return 0;
   std::printf("violation: %s\nlast actions:\n", report.violation->c_str());

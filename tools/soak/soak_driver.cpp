@@ -186,7 +186,12 @@ private:
   void act() {
     const int roll = pick(100);
     if (roll < 40) ticks();
-    else if (roll < 52) countCommand();
+    else if (pick(3) == 0) commandInsideAYield(roll);
+    else command(roll);
+  }
+
+  void command(int roll) {
+    if (roll < 52) countCommand();
     else if (roll < 55) restart();
     else if (roll < 59) zoomCommand();
     else if (roll < 71) keys();
@@ -194,6 +199,29 @@ private:
     else if (roll < 90) flipSwitch();
     else if (roll < 94) resizeWindow();
     else repaintAndRecount();
+  }
+
+  // Real clicks and keys mostly arrive while a tick yields: the command runs in the middle of the
+  // tick, the state is checked right after it, and the tick then goes on.
+  void commandInsideAYield(int roll) {
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        &form_,
+        [this, roll, &ran] {
+          ran = true;
+          const bool insideTick = sim_.scheduler.inTick;
+          if (insideTick) ++report_.commandsInsideYields;
+          command(roll);
+          report_.recentActions.back() += insideTick ? " (inside a yield)" : " (between ticks)";
+          check(false);
+        },
+        Qt::QueuedConnection);
+    for (int tick = 0; tick < 10 && !ran; ++tick) {
+      clock_.advance(0.01);
+      form_.tmrMultiTaskTimer();
+      ++report_.ticks;
+    }
+    if (!ran) QCoreApplication::processEvents();  // every tick yields, so this is only a safeguard
   }
 
   SoakOptions options_;

@@ -1,6 +1,7 @@
 #pragma once
 // A long run of the real window under random use: ticks interleaved with every kind of user
-// action, the whole state checked after each one. Needs a QApplication (offscreen is fine).
+// action, some of them arriving while a tick yields, the whole state checked after each one.
+// Needs a QApplication (offscreen is fine).
 
 #include <cstdint>
 #include <deque>
@@ -19,6 +20,7 @@ struct SoakOptions {
 struct SoakReport {
   long actions = 0;
   long ticks = 0;
+  long commandsInsideYields = 0;  ///< commands that ran in the middle of a tick
   long peakMemoryKb = 0;
   double seconds = 0;
   int32_t finalPopulation = 0;

@@ -2,6 +2,7 @@
 
 #include "core/random_source.h"
 #include "core/world.h"
+#include "ui/caption_button.h"
 #include "ui/pointer_actions.h"
 #include "ui/program_version.h"
 #include "ui/virtual_keys.h"
@@ -89,14 +90,12 @@ void formLife::buildControls() {
   lblPlantCount = makeLabel(inner, QStringLiteral("0"), Qt::AlignLeft);
   lblAntCountLbl = makeLabel(inner, QStringLiteral("Number of animals:"), Qt::AlignRight);
   lblAntCount = makeLabel(inner, QStringLiteral("0"), Qt::AlignLeft);
-  cmdDelPlants = new QPushButton(QStringLiteral("Remove Plants"), inner);
-  cmdAddPlants = new QPushButton(QStringLiteral("Add Plants"), inner);
-  cmdRestart = new QPushButton(QStringLiteral("Restart"), inner);
-  cmdAddAnts = new QPushButton(QStringLiteral("Add Animals"), inner);
-  Command1 = new QPushButton(QStringLiteral("Remove Animals"), inner);
-  // The design's buttons are narrow: their captions need the whole width.
-  for (QPushButton* button : {cmdDelPlants, cmdAddPlants, cmdRestart, cmdAddAnts, Command1})
-    button->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+  // The design's buttons are narrow: their captions wrap onto a second line where they need it.
+  cmdDelPlants = new CaptionButton(QStringLiteral("Remove Plants"), inner);
+  cmdAddPlants = new CaptionButton(QStringLiteral("Add Plants"), inner);
+  cmdRestart = new CaptionButton(QStringLiteral("Restart"), inner);
+  cmdAddAnts = new CaptionButton(QStringLiteral("Add Animals"), inner);
+  Command1 = new CaptionButton(QStringLiteral("Remove Animals"), inner);
   tmrMultiTask = new QTimer(this);
   tmrMultiTask->setInterval(kTickIntervalMs);
 

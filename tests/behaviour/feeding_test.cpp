@@ -1,6 +1,7 @@
 #include "behaviour/feeding.h"
 
-#include "behaviour/organism_setup.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "behaviour/plague.h"
 
 #include "core/live_list_operations.h"
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 #include "core/world.h"
 #include "recursive_plague_spread.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "core/invariants.h"
 #include "core/repaint.h"
 #include "core/world.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "core/live_list_operations.h"
 #include "core/world.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "organisms/genome.h"
 
 #include "core/world.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "core/invariants.h"
 #include "core/live_list_operations.h"
 #include "core/world.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "core/live_list_operations.h"
 #include "core/sound_events.h"
 #include "core/world.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "behaviour/death.h"
+#include "organisms/death.h"
 
 #include "core/live_list_operations.h"
 #include "core/world.h"
 #include "sound/melodies.h"
 #include "sound/tone_output.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

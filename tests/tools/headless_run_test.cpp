@@ -1,6 +1,7 @@
-#include "core/headless_run.h"
+#include "simulation/headless_run.h"
 #include "core/state_hash.h"
 #include "core/world.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "core/live_list_operations.h"
 #include "core/random_source.h"
 #include "core/world.h"
+#include "support/scripted_random.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,6 +1,7 @@
 // Starting the window: initialise, load, first layout, first activation, and the restart dialog.
 
 #include "window_fixture.h"
+#include "support/scripted_random.h"
 
 #include <QAction>
 #include <QLabel>

@@ -7,6 +7,7 @@
 #include "core/world.h"
 #include "ui/form_life.h"
 #include "ui/world_view.h"
+#include "support/scripted_random.h"
 
 #include <QString>
 

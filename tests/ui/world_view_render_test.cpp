@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 
 #include "ui/palette.h"
+#include "support/scripted_random.h"
 
 #include <QAction>
 #include <QLabel>

@@ -5,10 +5,11 @@
 #include "core/clock.h"
 #include "core/random_source.h"
 #include "core/repaint.h"
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 #include "core/world.h"
 #include "organisms/birth.h"
 #include "ui/virtual_keys.h"
+#include "support/scripted_random.h"
 
 #include <QAction>
 #include <QKeyEvent>

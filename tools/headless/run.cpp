@@ -1,7 +1,7 @@
 #include "tools/headless/run.h"
 
 #include "core/clock.h"
-#include "core/headless_run.h"
+#include "simulation/headless_run.h"
 #include "core/invariants.h"
 #include "core/random_source.h"
 #include "core/state_hash.h"

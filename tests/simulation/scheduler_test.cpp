@@ -1,8 +1,9 @@
 #include "core/live_list_operations.h"
 #include "core/repaint.h"
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 #include "core/world.h"
 #include "organisms/seeding.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

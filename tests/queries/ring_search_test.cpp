@@ -1,6 +1,7 @@
-#include "reproduction/search.h"
+#include "queries/ring_search.h"
 
-#include "behaviour/organism_setup.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

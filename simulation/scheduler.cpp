@@ -1,4 +1,4 @@
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 
 #include "behaviour/feeding.h"
 #include "behaviour/metabolism.h"

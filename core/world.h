@@ -25,6 +25,8 @@ struct SchedulerState {
 
 struct Simulation {
   Simulation(RandomSource& random, Clock& clock);
+  /// A new state that takes over a world's memory: every cell is reset, none is allocated.
+  Simulation(RandomSource& random, Clock& clock, std::vector<LifeCell>&& worldMemory);
   Simulation(const Simulation&) = delete;
   Simulation& operator=(const Simulation&) = delete;
 
@@ -79,6 +81,10 @@ void computeActiveWindow(Simulation& sim);
 /// True when (x, y) lies in the active window, bounds inclusive (the scheduler's, repaint's and
 /// culling's test).
 bool insideActiveWindow(const Simulation& sim, float x, float y);
+
+/// Makes `sim` the same as a newly built Simulation with these sources, reusing its world's memory
+/// (building one means touching 80 MB afresh). Nothing may run inside `sim` meanwhile.
+void resetSimulation(Simulation& sim, RandomSource& random, Clock& clock);
 
 /// Resets every cell (ground food drawn per cell), empties the live list, zeroes the counters.
 void clearWorld(Simulation& sim);

@@ -2,6 +2,7 @@
 
 #include "core/world.h"
 #include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ class Placement : public ::testing::Test {
 protected:
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
 
   LifeCell& parentAt(float x, float y, float heading = 0) {
     LifeCell& parent = cellAt(sim, x, y);

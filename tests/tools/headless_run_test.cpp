@@ -1,7 +1,9 @@
 #include "simulation/headless_run.h"
+#include "core/sound_events.h"
 #include "core/state_hash.h"
 #include "core/world.h"
 #include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +14,71 @@
 #include <unistd.h>
 
 namespace {
-/// The hash after the fixed small run below. When a change alters the dynamics on purpose,
-/// update it in the same commit and say why.
-constexpr const char* kPinnedStateHash = "813f454e86859ba4";
+/// A fixed-seed run without a window and the hash of its final state. When a change alters the
+/// dynamics on purpose, update the hashes in the same commit and say why.
+struct PinnedRun {
+  const char* name;
+  double plants, animals;
+  float zoom, panX, panY;
+  int ticks;
+  const char* hash;
+};
 
-std::string smallRunHash() {
+constexpr PinnedRun kPinnedRuns[] = {
+    {"small, at the window's start zoom", 40, 8, 1.5f, 0, 0, 300, "813f454e86859ba4"},
+    // Above 200 organisms the plague trigger runs; animals hunt, mate and clone among them.
+    {"crowded at zoom 1", 300, 150, 1, 0, 0, 2000, "b466e7ae9d28751c"},
+    {"crowded, zoomed in and panned", 250, 100, 2, 160, -110, 2000, "2d50b653ac19a220"},
+};
+
+struct RunResult {
+  std::string hash;
+  std::string counters;  ///< what the run ended with, to tell what a changed hash changed
+  int32_t animals = 0;
+};
+
+RunResult runPinned(const PinnedRun& run, bool plagues = true) {
   SeededRandom random(7);
   ManualClock clock(43200);
-  Simulation sim(random, clock);
-  startHeadlessWorld(sim, 40, 8);
+  Simulation& sim = freshSimulation(random, clock);
+  // Counting the sound events takes no draw and changes nothing of the run.
+  SoundEventCounter events;
+  sim.sounds = &events;
+  sim.rules.set(Rule::EnableSounds, true);
+  sim.rules.set(Rule::AllowPlagues, plagues);
+  sim.zoomFactor = run.zoom;
+  sim.panX = run.panX;
+  sim.panY = run.panY;
+  computeActiveWindow(sim);
+  startHeadlessWorld(sim, run.plants, run.animals);
   HeadlessHost host(sim);
-  for (int tick = 0; tick < 300; ++tick) runHeadlessTick(sim, host, clock);
-  return stateHashText(computeStateHash(sim));
+  for (int tick = 0; tick < run.ticks; ++tick) runHeadlessTick(sim, host, clock);
+  RunResult result{stateHashText(computeStateHash(sim)), "", sim.animalCount};
+  result.counters = "population " + std::to_string(sim.population) + " (plants " + std::to_string(sim.plantCount) +
+                    ", animals " + std::to_string(sim.animalCount) + "), listed " +
+                    std::to_string(sim.liveList.size()) + ", deaths " + std::to_string(events.deaths) +
+                    ", matings " + std::to_string(events.matings) + ", clonings " + std::to_string(events.clonings) +
+                    ", plague count " + std::to_string(sim.plagueSpreadCount);
+  return result;
 }
 
-TEST(HeadlessRun, TheSmallFixedSeedRunEndsInThePinnedState) {
-  EXPECT_EQ(smallRunHash(), kPinnedStateHash);
+TEST(HeadlessRun, FixedSeedRunsEndInThePinnedStates) {
+  for (const PinnedRun& run : kPinnedRuns) {
+    const RunResult result = runPinned(run);
+    EXPECT_EQ(result.hash, run.hash) << run.name << ": ended with " << result.counters;
+    EXPECT_GT(result.animals, 0) << run.name << ": the run should keep animals to cover";
+  }
+}
+
+TEST(HeadlessRun, PlaguesShapeTheCrowdedRun) {
+  const PinnedRun& crowded = kPinnedRuns[1];
+  EXPECT_NE(runPinned(crowded, false).hash, crowded.hash);
 }
 
 TEST(StateHash, NoticesAChangeAnywhere) {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim(random, clock);
+  Simulation& sim = freshSimulation(random, clock);
   const uint64_t empty = computeStateHash(sim);
 
   cellAtIndex(sim, 699, 599).genome = u"a";

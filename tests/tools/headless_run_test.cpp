@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -105,24 +106,25 @@ TEST(StateHash, NoticesAChangeAnywhere) {
   EXPECT_NE(computeStateHash(sim), listed);
 }
 
-/// Output and exit status of the headless program run with `arguments`.
+/// Output and exit status of a program run with `arguments`.
 struct ProgramRun { std::string output; int status; };
 
-/// The program beside this test's build: <build>/tests/test_tools next to <build>/tools/.
-std::string programPath() {
+/// A program beside this test's build: <build>/tests/test_tools next to <build>/tools/.
+std::string programPath(const char* name = "kestrelle_headless") {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path() / "tools" / "kestrelle_headless").string();
+  return (self.parent_path().parent_path() / "tools" / name).string();
 }
 
-ProgramRun runProgram(const std::string& arguments) {
-  const std::string program = programPath();
+ProgramRun runProgram(const std::string& arguments, const char* name = "kestrelle_headless") {
+  const std::string program = programPath(name);
   ProgramRun run{"", -1};
   FILE* pipe = popen((program + " " + arguments + " 2>&1").c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buffer{};
   std::size_t n = 0;
   while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-  run.status = pclose(pipe);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 
@@ -176,15 +178,31 @@ TEST_F(HeadlessProgram, TimingReportsEveryTickOnceWithOrderedQuantiles) {
   EXPECT_NE(timed.output.find("peak memory"), std::string::npos);
 }
 
-TEST_F(HeadlessProgram, BadOptionsAreRefusedWithAMessage) {
-  for (const char* arguments : {"--ticks -1", "--plants", "--zoom 0", "--set mChkNoSuchRule=on",
-                                "--set mChkAllowPlagues=maybe", "--seed 1.5", "--frobnicate 3"}) {
+TEST_F(HeadlessProgram, BadOptionsAreRefusedWithAMessageAndStatus2) {
+  for (const char* arguments : {"--ticks -1", "--plants", "--plants -5", "--zoom 0", "--set mChkNoSuchRule=on",
+                                "--set mChkAllowPlagues=maybe", "--seed 1.5", "--start-time 86400", "--csv=yes",
+                                "--frobnicate 3"}) {
     const ProgramRun run = runProgram(arguments);
-    EXPECT_NE(run.status, 0) << arguments;
+    EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.output.find("(see --help)"), std::string::npos) << arguments << ": " << run.output;
   }
   const ProgramRun help = runProgram("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("--set NAME=on|off"), std::string::npos);
+  EXPECT_NE(help.output.find("--pan-y Y"), std::string::npos);
+}
+
+TEST(SoakProgram, BadOptionsAreRefusedWithAMessageAndStatus2) {
+  if (access(programPath("kestrelle_soak").c_str(), X_OK) != 0) GTEST_SKIP() << "built without the window";
+  for (const char* arguments : {"--minutes abc", "--minutes 0", "--minutes -3", "--actions 2.5", "--actions 0",
+                                "--seed x", "--progress", "--frobnicate"}) {
+    const ProgramRun run = runProgram(arguments, "kestrelle_soak");
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_NE(run.output.find("kestrelle_soak: "), std::string::npos) << arguments << ": " << run.output;
+    EXPECT_EQ(run.output.find("no violation"), std::string::npos) << arguments << ": ran anyway";
+  }
+  const ProgramRun help = runProgram("--help", "kestrelle_soak");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("  --actions N       stop after N actions instead"), std::string::npos) << help.output;
 }
 }  // namespace

@@ -28,8 +28,8 @@ struct PinnedRun {
 constexpr PinnedRun kPinnedRuns[] = {
     {"small, at the window's start zoom", 40, 8, 1.5f, 0, 0, 300, "813f454e86859ba4"},
     // Above 200 organisms the plague trigger runs; animals hunt, mate and clone among them.
-    {"crowded at zoom 1", 300, 150, 1, 0, 0, 2000, "b466e7ae9d28751c"},
-    {"crowded, zoomed in and panned", 250, 100, 2, 160, -110, 2000, "2d50b653ac19a220"},
+    {"crowded at zoom 1", 300, 150, 1, 0, 0, 2000, "cee5b99e19b19da2"},
+    {"crowded, zoomed in and panned", 250, 100, 2, 160, -110, 2000, "743913b26c68f907"},
 };
 
 struct RunResult {

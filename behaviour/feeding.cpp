@@ -1,9 +1,9 @@
 #include "behaviour/feeding.h"
 
-#include "behaviour/death.h"
+#include "organisms/death.h"
 #include "behaviour/movement.h"
 #include "core/world.h"
-#include "reproduction/search.h"
+#include "queries/ring_search.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "behaviour/metabolism.h"
 
-#include "behaviour/death.h"
+#include "organisms/death.h"
 #include "core/world.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "behaviour/movement.h"
 
-#include "behaviour/colour_tests.h"
+#include "queries/colour_preferences.h"
 #include "behaviour/feeding.h"
 #include "core/live_list_operations.h"
 #include "core/world.h"

@@ -1,9 +1,9 @@
 #include "behaviour/plague.h"
 
-#include "behaviour/colour_tests.h"
-#include "behaviour/death.h"
+#include "queries/colour_preferences.h"
+#include "organisms/death.h"
 #include "core/world.h"
-#include "reproduction/search.h"
+#include "queries/ring_search.h"
 
 #include <cmath>
 #include <vector>

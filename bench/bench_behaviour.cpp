@@ -3,9 +3,10 @@
 
 #include "bench/ratio_reporter.h"
 #include "core/live_list_operations.h"
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 #include "core/world.h"
-#include "reproduction/search.h"
+#include "queries/ring_search.h"
+#include "tests/support/scripted_random.h"
 
 #include <benchmark/benchmark.h>
 

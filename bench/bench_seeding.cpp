@@ -2,7 +2,7 @@
 // with one that lets it go on (fast); a ratio near 1 means the reports are free.
 
 #include "bench/ratio_reporter.h"
-#include "behaviour/death.h"
+#include "organisms/death.h"
 #include "core/live_list_operations.h"
 #include "core/world.h"
 #include "organisms/seeding.h"

@@ -3,11 +3,12 @@
 // Run: build-rel/bench/bench_tick (Release build, sanitizers off)
 
 #include "bench/ratio_reporter.h"
-#include "core/headless_run.h"
+#include "simulation/headless_run.h"
 #include "core/repaint.h"
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 #include "core/world.h"
-#include "reproduction/search.h"
+#include "queries/ring_search.h"
+#include "tests/support/scripted_random.h"
 
 #include <benchmark/benchmark.h>
 

@@ -36,6 +36,8 @@ struct LifeCell {
   int16_t mateColourRed = 0, mateColourGreen = 0, mateColourBlue = 0;
   int16_t foodColourRed = 0, foodColourGreen = 0, foodColourBlue = 0;
 
+  /// Equal in every field, genome included.
+  bool operator==(const LifeCell&) const = default;
   bool isAlive() const { return alive != 0; }
   bool isAnimal() const { return motility > 0; }
 };

@@ -1,5 +1,7 @@
 #include "core/live_list.h"
 
+#include "core/validation.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -21,7 +23,12 @@ std::string LiveList::entryText(int x, int y) {
   return buffer;
 }
 
-bool LiveList::contains(int x, int y) const { return slotOfCell_[y * kWidth + x] >= 0; }
+int LiveList::cellOf(int x, int y) {
+  validate(x >= 0 && x < kWidth && y >= 0 && y < kHeight, "a live list entry outside the world");
+  return y * kWidth + x;
+}
+
+bool LiveList::contains(int x, int y) const { return slotOfCell_[cellOf(x, y)] >= 0; }
 
 void LiveList::addLength(int slot, int delta) {
   for (int i = slot + 1; i <= capacity_; i += i & -i) tree_[i] += delta;
@@ -69,7 +76,7 @@ void LiveList::rebuild(int capacity) {
 }
 
 bool LiveList::append(int x, int y) {
-  const int cell = y * kWidth + x;
+  const int cell = cellOf(x, y);
   if (slotOfCell_[cell] >= 0) return false;
   if (int(slotCell_.size()) == capacity_) {
     // Compact when at least half the slots are dead, else grow.
@@ -86,12 +93,12 @@ bool LiveList::append(int x, int y) {
 }
 
 int64_t LiveList::entryStart(int x, int y) const {
-  const int slot = slotOfCell_[y * kWidth + x];
+  const int slot = slotOfCell_[cellOf(x, y)];
   return slot < 0 ? 0 : prefix(slot) + 1;
 }
 
 bool LiveList::remove(int x, int y) {
-  const int cell = y * kWidth + x;
+  const int cell = cellOf(x, y);
   const int slot = slotOfCell_[cell];
   if (slot < 0) return false;
   const int64_t p = prefix(slot) + 1;
@@ -103,6 +110,7 @@ bool LiveList::remove(int x, int y) {
   --count_;
   totalLength_ -= length;
   if (cursor > 1) cursor -= 1;
+  validate(count_ >= 0 && totalLength_ >= count_ * 5, "the live list's count or length out of step");
   return true;
 }
 
@@ -120,6 +128,8 @@ bool LiveList::next(int& x, int& y) {
   }
   if (slot < 0) slot = slotHoldingChar(1);
   cursor = int32_t(prefix(slot) + 1);
+  validate(slot >= 0 && slot < int(slotCell_.size()) && slotCell_[slot] >= 0 && slotOfCell_[slotCell_[slot]] == slot,
+           "the live list's cursor on no live entry");
   x = slotCell_[slot] % kWidth;
   y = slotCell_[slot] / kWidth;
   return true;

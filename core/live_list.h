@@ -55,6 +55,8 @@ public:
 
 private:
   static constexpr int kWidth = 700, kHeight = 600;
+  /// The cell number of (x, y); the validation mode checks that it lies in the world.
+  static int cellOf(int x, int y);
   void addLength(int slot, int delta);
   int64_t prefix(int slots) const;   ///< total length of slots [0, slots)
   int slotHoldingChar(int64_t c) const;  ///< slot whose text holds character c (1-based)

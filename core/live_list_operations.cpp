@@ -2,8 +2,6 @@
 
 #include "core/world.h"
 
-#include <cstdlib>
-
 namespace {
 // The listed cell of a position is the cell it designates. Wrapping the position into the
 // active window first changes nothing for a position inside the window; for one outside it (an
@@ -12,22 +10,6 @@ namespace {
 void listedCell(const Simulation&, float x, float y, int& column, int& row) {
   column = worldColumn(x);
   row = worldRow(y);
-}
-
-bool parseEntry(const std::string& entry, int& column, int& row) {
-  if (entry.size() < 5 || entry.front() != '[' || entry.back() != ']') return false;
-  const std::size_t comma = entry.find(',');
-  if (comma == std::string::npos) return false;
-  char* end = nullptr;
-  const std::string xs = entry.substr(1, comma - 1), ys = entry.substr(comma + 1, entry.size() - comma - 2);
-  if (xs.empty() || ys.empty() || xs.size() > 3 || ys.size() > 3) return false;
-  column = int(std::strtol(xs.c_str(), &end, 16));
-  if (*end) return false;
-  row = int(std::strtol(ys.c_str(), &end, 16));
-  if (*end) return false;
-  // Only the canonical text of a listed cell can occur in the list.
-  return column >= 0 && column < kWorldWidth && row >= 0 && row < kWorldHeight &&
-         LiveList::entryText(column, row) == entry;
 }
 
 void uncount(Simulation& sim, const LifeCell& cell) {
@@ -49,14 +31,6 @@ void addToLiveList(Simulation& sim, float x, float y) {
   ++sim.population;
   if (cellAtIndex(sim, column, row).motility > 0) ++sim.animalCount;
   else ++sim.plantCount;
-}
-
-bool removeLiveListEntry(Simulation& sim, const std::string& entry) {
-  int column, row;
-  if (!parseEntry(entry, column, row)) return false;
-  if (!sim.liveList.remove(column, row)) return false;
-  --sim.population;
-  return true;
 }
 
 void removeFromLiveList(Simulation& sim, float x, float y) {

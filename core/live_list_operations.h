@@ -9,8 +9,6 @@ struct Simulation;
 std::string liveListEntry(const Simulation& sim, float x, float y);
 /// Lists and counts the organism at (x, y); nothing when it is listed already.
 void addToLiveList(Simulation& sim, float x, float y);
-/// Removes one entry text; true when it was listed.
-bool removeLiveListEntry(Simulation& sim, const std::string& entry);
 /// Unlists and uncounts the organism at (x, y).
 void removeFromLiveList(Simulation& sim, float x, float y);
 /// Advances the cursor and writes the position of the entry it lands on; an empty list leaves

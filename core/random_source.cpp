@@ -1,7 +1,5 @@
 #include "core/random_source.h"
 
-#include <stdexcept>
-
 namespace {
 uint32_t rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
@@ -28,13 +26,4 @@ float SeededRandom::next() {
   s_[3] = rotl(s_[3], 11);
   // 24 bits fill a float's mantissa exactly, so the result is < 1.
   return float(result >> 8) * (1.0f / 16777216.0f);
-}
-
-float ScriptedRandom::next() {
-  if (draws_.empty())
-    throw std::logic_error("ScriptedRandom: no scripted draw left (draw " + std::to_string(taken_ + 1) + ")");
-  float r = draws_.front();
-  draws_.pop_front();
-  ++taken_;
-  return r;
 }

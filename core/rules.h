@@ -37,6 +37,7 @@ struct RuleSwitches {
   RuleSwitches();
   std::array<bool, kRuleCount> checked{};
   bool zoomItemChecked = true;  ///< mChkZoomFactor: the view is zoomed
+  bool operator==(const RuleSwitches&) const = default;
 
   bool operator[](Rule rule) const { return checked[int(rule)]; }
   void set(Rule rule, bool on) { checked[int(rule)] = on; }

@@ -1,10 +1,26 @@
 #include "core/world.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 Simulation::Simulation(RandomSource& randomSource, Clock& clockSource)
     : world(kWorldCells), random(&randomSource), clock(&clockSource) {
   computeActiveWindow(*this);
+}
+
+Simulation::Simulation(RandomSource& randomSource, Clock& clockSource, std::vector<LifeCell>&& worldMemory)
+    : world(std::move(worldMemory)), random(&randomSource), clock(&clockSource) {
+  world.resize(kWorldCells);
+  std::fill(world.begin(), world.end(), LifeCell{});
+  computeActiveWindow(*this);
+}
+
+void resetSimulation(Simulation& sim, RandomSource& random, Clock& clock) {
+  // Rebuilding in place gives every other member its initial value, including members added later.
+  std::vector<LifeCell> worldMemory = std::move(sim.world);
+  std::destroy_at(&sim);
+  std::construct_at(&sim, random, clock, std::move(worldMemory));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "core/random_source.h"
 #include "core/rules.h"
 #include "core/sound_events.h"
+#include "core/validation.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,10 +22,13 @@ struct SchedulerState {
   float currentX = 0, currentY = 0;
   float lastRepaintTime = 0;   ///< clock reading of the last repaint
   bool inTick = false;         ///< ticks never nest
+  uint32_t ticksRun = 0;       ///< ticks completed; the validation mode checks the state every so many
 };
 
 struct Simulation {
   Simulation(RandomSource& random, Clock& clock);
+  /// A new state that takes over a world's memory: every cell is reset, none is allocated.
+  Simulation(RandomSource& random, Clock& clock, std::vector<LifeCell>&& worldMemory);
   Simulation(const Simulation&) = delete;
   Simulation& operator=(const Simulation&) = delete;
 
@@ -47,7 +51,11 @@ struct Simulation {
 };
 
 /// The next draw of the shared random source.
-inline float draw(Simulation& sim) { return sim.random->next(); }
+inline float draw(Simulation& sim) {
+  const float r = sim.random->next();
+  validate(r >= 0 && r < 1, "a random draw outside [0, 1)");
+  return r;
+}
 inline float readClock(Simulation& sim) { return sim.clock->secondsSinceMidnight(); }
 
 /// World column of a coordinate: nearest integer (ties to even). The wraps keep positions on the
@@ -56,8 +64,13 @@ inline float readClock(Simulation& sim) { return sim.clock->secondsSinceMidnight
 int worldColumn(float x);
 int worldRow(float y);
 inline int cellIndex(float x, float y) { return worldRow(y) * kWorldWidth + worldColumn(x); }
-inline LifeCell& cellAt(Simulation& sim, float x, float y) { return sim.world[cellIndex(x, y)]; }
+inline LifeCell& cellAt(Simulation& sim, float x, float y) {
+  const int index = cellIndex(x, y);
+  validate(index >= 0 && index < kWorldCells, "a cell index outside the world");
+  return sim.world[index];
+}
 inline LifeCell& cellAtIndex(Simulation& sim, int column, int row) {
+  validate(column >= 0 && column < kWorldWidth && row >= 0 && row < kWorldHeight, "a cell outside the world");
   return sim.world[row * kWorldWidth + column];
 }
 /// True when the nearest integers of (x, y) lie inside the 700 x 600 grid.
@@ -79,6 +92,10 @@ void computeActiveWindow(Simulation& sim);
 /// True when (x, y) lies in the active window, bounds inclusive (the scheduler's, repaint's and
 /// culling's test).
 bool insideActiveWindow(const Simulation& sim, float x, float y);
+
+/// Makes `sim` the same as a newly built Simulation with these sources, reusing its world's memory
+/// (building one means touching 80 MB afresh). Nothing may run inside `sim` meanwhile.
+void resetSimulation(Simulation& sim, RandomSource& random, Clock& clock);
 
 /// Resets every cell (ground food drawn per cell), empties the live list, zeroes the counters.
 void clearWorld(Simulation& sim);

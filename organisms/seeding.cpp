@@ -1,11 +1,11 @@
 #include "organisms/seeding.h"
 
-#include "behaviour/death.h"
+#include "organisms/death.h"
 #include "core/live_list_operations.h"
 #include "core/world.h"
 #include "organisms/birth.h"
 #include "organisms/genome.h"
-#include "reproduction/mutation.h"
+#include "organisms/mutation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "core/world.h"
 #include "organisms/birth.h"
-#include "reproduction/life_math.h"
+#include "reproduction/crossover.h"
 #include "reproduction/offspring.h"
 #include "reproduction/placement.h"
-#include "reproduction/search.h"
+#include "queries/ring_search.h"
 
 namespace {
 /// Which partners the organism's kind may take; each switch is read with its own filter draw.

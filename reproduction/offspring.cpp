@@ -1,7 +1,7 @@
 #include "reproduction/offspring.h"
 
 #include "core/world.h"
-#include "reproduction/mutation.h"
+#include "organisms/mutation.h"
 
 void halveStores(LifeCell& cell) {
   cell.food = cell.food / 2;

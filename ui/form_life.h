@@ -5,7 +5,7 @@
 
 #include "core/cell.h"
 #include "core/rules.h"
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 #include "organisms/seeding.h"
 #include "ui/stroke_raster.h"
 #include "ui/text_input_dialogs.h"

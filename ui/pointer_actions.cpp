@@ -1,9 +1,9 @@
 #include "ui/pointer_actions.h"
 
-#include "behaviour/death.h"
+#include "organisms/death.h"
 #include "core/world.h"
 #include "organisms/birth.h"
-#include "reproduction/search.h"
+#include "queries/ring_search.h"
 
 #include <cmath>
 #include <cstdlib>

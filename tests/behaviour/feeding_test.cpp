@@ -1,6 +1,8 @@
 #include "behaviour/feeding.h"
 
-#include "behaviour/organism_setup.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +15,14 @@ protected:
 
   /// An animal at (300, 300) that hunts (its food is below its capacity) and is not picky.
   LifeCell& hungryAnimal(double capacity) {
-    LifeCell& eater = placeOrganism(sim, 300, 300, 1);
+    LifeCell& eater = placeSampleOrganism(sim, 300, 300, 1);
     eater.foodColourRed = eater.foodColourGreen = eater.foodColourBlue = 255;
     eater.foodCapacity = capacity;
     return eater;
   }
   /// A plant next to it that survives a bite.
   LifeCell& prey(double food, double nutrient) {
-    LifeCell& cell = placeOrganism(sim, 301, 301);
+    LifeCell& cell = placeSampleOrganism(sim, 301, 301);
     cell.vitality = 10;
     cell.food = food;
     cell.nutrientRed = cell.nutrientGreen = cell.nutrientBlue = nutrient;
@@ -30,7 +32,7 @@ protected:
 
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
 };
 
 TEST_F(Feeding, ABiteBySmallCapacityTakesHalfSharesHeldIn32Bits) {
@@ -132,7 +134,7 @@ TEST_F(Feeding, AFullStoreNeitherHuntsNorPays) {
 }
 
 TEST_F(Feeding, AmbientGainGrowsForTheYoungAndInSparseWorlds) {
-  LifeCell& plant = placeOrganism(sim, 300, 300);
+  LifeCell& plant = placeSampleOrganism(sim, 300, 300);
   random.push(0.5f);
   feed();
   EXPECT_DOUBLE_EQ(plant.food, 0.005 + 0.007 + 0.055 / std::log(2.0));
@@ -147,7 +149,7 @@ TEST_F(Feeding, AmbientGainGrowsForTheYoungAndInSparseWorlds) {
 }
 
 TEST_F(Feeding, AnimalsFeedFromTheirSurroundingsOnlyWhenAllowed) {
-  LifeCell& animal = placeOrganism(sim, 300, 300, 1);
+  LifeCell& animal = placeSampleOrganism(sim, 300, 300, 1);
   sim.population = 0;
   random.push(0.5f);
   feed();
@@ -165,7 +167,7 @@ TEST_F(Feeding, AmbientFeedingAndTheAgePenaltyFollowTheLifespan) {
   };
   // Lifespan 23: ambient feeding while 3 age <= 100, the penalty once 2 age > 40.
   const Case cases[] = {{20, true, false}, {21, true, true}, {33, true, true}, {34, false, true}};
-  LifeCell& plant = placeOrganism(sim, 300, 300);
+  LifeCell& plant = placeSampleOrganism(sim, 300, 300);
   for (const Case& c : cases) {
     plant.age = c.age;
     plant.food = 0;
@@ -181,7 +183,7 @@ TEST_F(Feeding, AmbientFeedingAndTheAgePenaltyFollowTheLifespan) {
 TEST_F(Feeding, TheFilterIsReadForEachDietRuleInOrder) {
   sim.rules.set(Rule::BreakRules, true);
   sim.rules.set(Rule::NoAntEatCarion, true);
-  LifeCell& animal = placeOrganism(sim, 300, 300, 1);
+  LifeCell& animal = placeSampleOrganism(sim, 300, 300, 1);
   // eat animals, eat plants, scavenging (broken: allowed), the scavenging draw (none), ambient rule
   random.push({0.5f, 0.5f, 0.005f, 0.93f, 0.5f});
   feed();
@@ -190,7 +192,7 @@ TEST_F(Feeding, TheFilterIsReadForEachDietRuleInOrder) {
 }
 
 TEST_F(Feeding, ADrawAbove93HundredthsScavengesFromTheOwnRowOrColumn) {
-  LifeCell& plant = placeOrganism(sim, 300, 300);
+  LifeCell& plant = placeSampleOrganism(sim, 300, 300);
   cellAt(sim, 298, 300).nutrientGreen = 0.5;
   sim.population = 0;
   // scavenging draw, shift along x, offset -2, the green nutrient
@@ -215,7 +217,7 @@ TEST_F(Feeding, ScavengingTakesHalfOfOneStoreFromACloseCell) {
       {3, 4, {0.0f, 0.9f, 0.3f}, 299, 301, &LifeCell::nutrientRed},        // the 3 x 3 block
       {3, 4, {0.5f, 0.5f, 0.1f, 0.9f, 0.99f}, 302, 300, &LifeCell::nutrientBlue},  // centre, then shifted
   };
-  LifeCell& scavenger = placeOrganism(sim, 300, 300);
+  LifeCell& scavenger = placeSampleOrganism(sim, 300, 300);
   for (const ScavengeCase& c : cases) {
     for (int dx = -2; dx <= 2; ++dx)
       for (int dy = -2; dy <= 2; ++dy) {

@@ -2,38 +2,33 @@
 
 #include "core/live_list_operations.h"
 #include "core/world.h"
+#include "core/sound_events.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-struct DeathCounter final : SoundEvents {
-  void playDeathTone() override { ++deaths; }
-  void playMatingTone() override {}
-  void playCloningTone() override {}
-  int deaths = 0;
-};
-
 /// A listed organism with body size 1 (toughness 3, digestion divisor 4), plenty of food, and
 /// the rule-breaking filter off so that rule readings take no draws.
 struct MetabolismFixture : ::testing::Test {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   float x = 300, y = 200;
-  DeathCounter sounds;
+  SoundEventCounter sounds;
 
   MetabolismFixture() {
     sim.rules.set(Rule::BreakRules, false);
     sim.rules.set(Rule::EnableSounds, true);
     sim.sounds = &sounds;
-    LifeCell& c = cell();
-    c.alive = 1;
+    LifeCell& c = placeOrganism(sim, x, y);
     c.genome = u"ab";
     c.lifespan = 23;
     c.vitality = 1;
     c.bodySize = 1;
     c.food = 5;
-    addToLiveList(sim, x, y);
   }
   LifeCell& cell() { return cellAt(sim, x, y); }
   bool listed() { return sim.liveList.contains(300, 200); }
@@ -65,7 +60,7 @@ TEST_F(MetabolismFixture, BothRulesAreReadOnEveryCallInOrder) {
   ageOrganism(sim, x, y);
   EXPECT_EQ(random.remaining(), 0u);
   EXPECT_FALSE(cell().isAlive());
-  EXPECT_EQ(sounds.deaths, 1);
+  EXPECT_EQ(sounds.deaths, 1u);
 }
 
 TEST_F(MetabolismFixture, ProhibitedDeathByAgeHappensOnlyWhenTheRuleBreaks) {
@@ -101,7 +96,7 @@ TEST_F(MetabolismFixture, StarvationDrainsAtOrBelowATenthAndKillsOnlyBelowZero) 
   cell().nutrientRed = cell().nutrientGreen = cell().nutrientBlue = 0;
   ageOrganism(sim, x, y);
   EXPECT_FALSE(cell().isAlive());
-  EXPECT_EQ(sounds.deaths, 1);
+  EXPECT_EQ(sounds.deaths, 1u);
 }
 
 TEST_F(MetabolismFixture, ProhibitedStarvationStillDiesOfLowHealth) {

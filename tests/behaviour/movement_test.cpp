@@ -1,6 +1,8 @@
 #include "behaviour/movement.h"
 
-#include "behaviour/organism_setup.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@ protected:
 
   /// An animal of top speed 1 at (x, y), standing still, with its target on its position.
   LifeCell& animalAt(float x, float y) {
-    LifeCell& animal = placeOrganism(sim, x, y, 1);
+    LifeCell& animal = placeSampleOrganism(sim, x, y, 1);
     animal.targetX = x;
     animal.targetY = y;
     animal.food = 10;
@@ -25,12 +27,12 @@ protected:
 
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   float x = 200, y = 300;
 };
 
 TEST_F(Movement, APlantIsLeftUntouched) {
-  LifeCell& plant = placeOrganism(sim, x, y);
+  LifeCell& plant = placeSampleOrganism(sim, x, y);
   plant.targetX = 250;
   plant.food = -1;
   const LifeCell before = plant;
@@ -83,7 +85,7 @@ TEST_F(Movement, ATargetFarAheadOnAnOccupiedCellIsPulledBack) {
   animal.targetX = 301;
   animal.heading = 1;
   animal.nutrientRed = 0.75;
-  placeOrganism(sim, 301, 300);
+  placeSampleOrganism(sim, 301, 300);
   random.push(0.75f);  // the random turn
   moveAnimal(sim, x, y);
   EXPECT_EQ(random.remaining(), 0u);
@@ -134,7 +136,7 @@ TEST_F(Movement, AnAnimalJumpsOnlyBeyondItsBodyLengthAndWithinItsFood) {
 /// is free when taken to whole cells before the wrap, but the wrapped target meets `met`.
 class JumpOntoOrganism : public Movement {
 protected:
-  JumpOntoOrganism() : jumper(animalAt(118, 300)), met(placeOrganism(sim, 582, 300)) {
+  JumpOntoOrganism() : jumper(animalAt(118, 300)), met(placeSampleOrganism(sim, 582, 300)) {
     x = 118;
     jumper.targetX = 115.6f;
     met.food = 0.5;
@@ -249,7 +251,7 @@ TEST_F(Movement, TargetDistanceIsPlainAndAbsorbingMovesTheFourStores) {
   animal.targetY = y;
   EXPECT_EQ(targetDistanceSquared(sim, x, y), 699.0f * 699.0f);
 
-  LifeCell& other = placeOrganism(sim, 250, 250);
+  LifeCell& other = placeSampleOrganism(sim, 250, 250);
   other.food = 1;
   other.nutrientRed = 2;
   other.nutrientGreen = 3;

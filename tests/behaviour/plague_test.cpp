@@ -1,9 +1,11 @@
 #include "behaviour/plague.h"
 
 #include "core/live_list_operations.h"
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 #include "core/world.h"
 #include "recursive_plague_spread.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,7 @@ class Plague : public ::testing::Test {
 protected:
   ScriptedRandom random;
   ManualClock clock{3600};
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
 };
 
 TEST_F(Plague, TheRingIsSampledAroundTheBodyAndOffsetByItsLength) {
@@ -144,7 +146,7 @@ TEST_F(Plague, TheTickStartsAnOutbreakOnlyInACrowdOfAPopulationAbove200) {
   };
   for (const auto& c : cases) {
     ScriptedRandom draws{0.5f, 0.5f};  // an outbreak's first spread ends at once
-    Simulation world(draws, clock);
+    Simulation& world = freshSimulation(draws, clock);  // the fixture's, reset for each case
     world.rules.set(Rule::BreakRules, false);
     world.zoomFactor = 1;  // listed while the window is the whole world, then zoomed past them
     computeActiveWindow(world);
@@ -233,7 +235,7 @@ TEST(PlagueSpread, KillsAndDrawsMatchThoseOfTheRecursiveForm) {
     int16_t counterAfter[2];
     for (int run = 0; run < 2; ++run) {
       KillStampingRandom random(seed, x0, y0, size);
-      Simulation sim(random, clock);
+      Simulation& sim = freshSimulation(random, clock);
       growColony(sim, seed, x0, y0, size);
       random.watch(sim);
       if (run == 0) spreadPlague(sim, 295, 295);
@@ -256,7 +258,7 @@ TEST(PlagueSpread, ALongChainOfKinDoesNotExhaustTheStack) {
   constexpr std::size_t steps = 6000;
   EastwardDraws random(steps);
   ManualClock clock(3600);
-  Simulation sim(random, clock);
+  Simulation& sim = freshSimulation(random, clock);
   sim.zoomFactor = 1;
   computeActiveWindow(sim);
   for (int x = 0; x < kWorldWidth; ++x)

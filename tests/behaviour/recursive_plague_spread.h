@@ -2,11 +2,11 @@
 // The plague's spread written as plain recursion, the form whose kills and draws the program's
 // explicit stack of levels must match, and draws that nest a spread deeper and deeper.
 
-#include "behaviour/colour_tests.h"
-#include "behaviour/death.h"
+#include "queries/colour_preferences.h"
+#include "organisms/death.h"
 #include "behaviour/plague.h"
 #include "core/world.h"
-#include "reproduction/search.h"
+#include "queries/ring_search.h"
 
 #include <cmath>
 

@@ -1,6 +1,8 @@
 #include "core/invariants.h"
 #include "core/repaint.h"
 #include "core/world.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@ namespace {
 struct InvariantsFixture : testing::Test {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   void SetUp() override {
     sim.zoomFactor = 1;
     computeActiveWindow(sim);
@@ -40,7 +42,7 @@ TEST(Invariants, EachKindOfCorruptionIsReported) {
   for (const Case& c : cases) {
     ScriptedRandom random;
     ManualClock clock;
-    auto fresh = std::make_unique<Simulation>(random, clock);
+    Simulation* fresh = &freshSimulation(random, clock);
     fresh->zoomFactor = 1;
     computeActiveWindow(*fresh);
     cellAtIndex(*fresh, 10, 20).alive = 1;

@@ -2,6 +2,8 @@
 #include "core/live_list_operations.h"
 #include "core/world.h"
 #include "support/text_live_list.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@ namespace {
 struct ListFixture : testing::Test {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   void SetUp() override {
     sim.zoomFactor = 1;
     computeActiveWindow(sim);
@@ -55,16 +57,6 @@ TEST_F(ListFixture, RemovalUncountsByTheMotilityOfThatMoment) {
   removeFromLiveList(sim, 1, 1);
   EXPECT_EQ(sim.plantCount, 1);
   EXPECT_EQ(sim.animalCount, -1);
-}
-
-TEST_F(ListFixture, RemoveEntryTextRejectsWhatCannotBeListed) {
-  live(10, 255);
-  EXPECT_FALSE(removeLiveListEntry(sim, ""));
-  EXPECT_FALSE(removeLiveListEntry(sim, "[a,ff]"));
-  EXPECT_FALSE(removeLiveListEntry(sim, "[0A,FF]"));
-  EXPECT_FALSE(removeLiveListEntry(sim, "[A,FF"));
-  EXPECT_TRUE(removeLiveListEntry(sim, "[A,FF]"));
-  EXPECT_EQ(sim.population, 0);
 }
 
 TEST_F(ListFixture, WalkWrapsAndASingleEntryComesBackEveryTime) {

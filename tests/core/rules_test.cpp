@@ -1,4 +1,6 @@
 #include "core/world.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +9,7 @@ namespace {
 struct RulesFixture : testing::Test {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
 };
 
 TEST_F(RulesFixture, DefaultsFollowTheMenu) {

@@ -1,4 +1,6 @@
 #include "core/world.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@ namespace {
 struct WorldFixture : testing::Test {
   SeededRandom random{3};
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   void zoom(float factor, float panX = 0, float panY = 0) {
     sim.zoomFactor = factor;
     sim.panX = panX;

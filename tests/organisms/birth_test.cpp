@@ -2,6 +2,8 @@
 
 #include "core/live_list_operations.h"
 #include "core/world.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@ int32_t packed(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 struct BirthFixture : ::testing::Test {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   float x = 300, y = 200;
   LifeCell& cell() { return cellAt(sim, x, y); }
 };

@@ -1,6 +1,8 @@
 #include "organisms/genome.h"
 
 #include "core/world.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@ char16_t codon(int value) { return char16_t(128 + value); }
 struct GenomeFixture : ::testing::Test {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   float x = 300, y = 200;
   LifeCell& cell() { return cellAt(sim, x, y); }
 

@@ -3,6 +3,9 @@
 #include "core/invariants.h"
 #include "core/live_list_operations.h"
 #include "core/world.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,7 @@ private:
 struct SeedingFixture : ::testing::Test {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   int columns = 0, rows = 0;  ///< choices of the placement draws
 
   SeedingFixture() {
@@ -261,10 +264,7 @@ TEST_F(SeedingFixture, ProgressThatGoesOnSeedsEverything) {
 struct CullingFixture : SeedingFixture {
   /// A listed organism at (x, y); `animal` gives it motility.
   void place(int x, int y, bool animal) {
-    LifeCell& c = cellAtIndex(sim, x, y);
-    c.alive = 1;
-    c.motility = animal ? 0.5f : 0;
-    addToLiveList(sim, float(x), float(y));
+    placeOrganism(sim, float(x), float(y), animal ? 0.5f : 0);
   }
   bool alive(int x, int y) { return cellAtIndex(sim, x, y).isAlive(); }
 };

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(Cloning, TheParentDividesIntoTwoNewbornsWithHalfItsStoresEach) {
-  CountingSounds sounds;
+  SoundEventCounter sounds;
   sim.sounds = &sounds;
   sim.rules.set(Rule::EnableSounds, true);
   const LifeCell before = parent();
@@ -51,7 +51,7 @@ TEST_F(Cloning, TheParentDividesIntoTwoNewbornsWithHalfItsStoresEach) {
   EXPECT_EQ(parent().heading, -1.f);
   EXPECT_EQ(sim.liveList.text(), "[12C,12C][12D,12C]");
   EXPECT_EQ(sim.population, 2);
-  EXPECT_EQ(sounds.clonings, 1);
+  EXPECT_EQ(sounds.clonings, 1u);
 }
 
 TEST_F(Cloning, EveryStopLeavesTheWorldUnchanged) {

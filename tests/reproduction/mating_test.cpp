@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(Mating, TheChildIsMadeFromThePartnerWithHalfOfBothParentsStores) {
-  CountingSounds sounds;
+  SoundEventCounter sounds;
   sim.sounds = &sounds;
   sim.rules.set(Rule::EnableSounds, true);
   const LifeCell organismBefore = parent();
@@ -70,7 +70,7 @@ TEST_F(Mating, TheChildIsMadeFromThePartnerWithHalfOfBothParentsStores) {
   EXPECT_EQ(partner().nutrientGreen * 2, partnerBefore.nutrientGreen);
 
   EXPECT_EQ(sim.population, 3);
-  EXPECT_EQ(sounds.matings, 1);
+  EXPECT_EQ(sounds.matings, 1u);
 }
 
 TEST_F(Mating, EveryStopLeavesTheWorldUnchanged) {

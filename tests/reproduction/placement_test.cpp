@@ -1,6 +1,8 @@
 #include "reproduction/placement.h"
 
 #include "core/world.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@ class Placement : public ::testing::Test {
 protected:
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
 
   LifeCell& parentAt(float x, float y, float heading = 0) {
     LifeCell& parent = cellAt(sim, x, y);

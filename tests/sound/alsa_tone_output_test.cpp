@@ -3,6 +3,7 @@
 #include "sound/tone_measure.h"
 #include "sound/tone_synthesis.h"
 
+#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,12 +24,25 @@ TEST(AlsaToneOutput, ADeviceThatCannotOpenIsTriedOnceAndThenSkipped) {
   EXPECT_TRUE(output.deviceFailed());
 }
 
-TEST(AlsaToneOutput, TheDefaultDeviceEitherPlaysOrIsSkipped) {
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+/// Whether ALSA itself can open the device for playback, asked apart from the tone output.
+bool deviceOpensForPlayback(const char* name) {
+  snd_lib_error_set_handler(ignoreAlsaMessage);
+  snd_pcm_t* pcm = nullptr;
+  if (snd_pcm_open(&pcm, name, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
+  snd_pcm_close(pcm);
+  return true;
+}
+
+TEST(AlsaToneOutput, TheDefaultDeviceIsKeptWhenItOpensAndSkippedWhenItDoesNot) {
   // Machines without a sound card (CI) take the skipping path; with one, the tones are heard.
+  const bool opens = deviceOpensForPlayback("default");
   AlsaToneOutput output;
   output.beep(165, 20);
   output.beep(659, 30);
-  EXPECT_NE(output.deviceOpen(), output.deviceFailed());
+  EXPECT_EQ(output.deviceOpen(), opens);
+  EXPECT_EQ(output.deviceFailed(), !opens);
   auto system = makeSystemToneOutput();
   ASSERT_NE(system, nullptr);
   system->beep(208, 30);

@@ -1,9 +1,12 @@
-#include "behaviour/death.h"
+#include "organisms/death.h"
 
 #include "core/live_list_operations.h"
 #include "core/world.h"
 #include "sound/melodies.h"
 #include "sound/tone_output.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,7 @@ namespace {
 struct DeathToneFixture : ::testing::Test {
   ScriptedRandom random;  // empty: the sound switch is read without a draw
   ManualClock clock{36000};
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   RecordingToneOutput output{&clock};
   MelodyPlayer player{output, clock};
 
@@ -19,16 +22,12 @@ struct DeathToneFixture : ::testing::Test {
     sim.sounds = &player;
     sim.rules.set(Rule::BreakRules, true);
   }
-  void placeOrganism(float x, float y) {
-    cellAt(sim, x, y).alive = 1;
-    addToLiveList(sim, x, y);
-  }
 };
 
 TEST_F(DeathToneFixture, EachDeathPlaysOneDeathToneWithSoundOn) {
   sim.rules.set(Rule::EnableSounds, true);
-  placeOrganism(10, 20);
-  placeOrganism(11, 20);
+  placeOrganism(sim, 10, 20);
+  placeOrganism(sim, 11, 20);
   killOrganism(sim, 10, 20);
   EXPECT_EQ(output.tones, (std::vector<RecordedTone>{{165, 20}}));
   killOrganism(sim, 11, 20);
@@ -39,7 +38,7 @@ TEST_F(DeathToneFixture, EachDeathPlaysOneDeathToneWithSoundOn) {
 
 TEST_F(DeathToneFixture, NoToneWithSoundOff) {
   sim.rules.set(Rule::EnableSounds, false);
-  placeOrganism(10, 20);
+  placeOrganism(sim, 10, 20);
   killOrganism(sim, 10, 20);
   EXPECT_TRUE(output.tones.empty());
   EXPECT_EQ(sim.population, 0);

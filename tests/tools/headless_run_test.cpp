@@ -1,6 +1,9 @@
-#include "core/headless_run.h"
+#include "simulation/headless_run.h"
+#include "core/sound_events.h"
 #include "core/state_hash.h"
 #include "core/world.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,31 +11,75 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-/// The hash after the fixed small run below. When a change alters the dynamics on purpose,
-/// update it in the same commit and say why.
-constexpr const char* kPinnedStateHash = "813f454e86859ba4";
+/// A fixed-seed run without a window and the hash of its final state. When a change alters the
+/// dynamics on purpose, update the hashes in the same commit and say why.
+struct PinnedRun {
+  const char* name;
+  double plants, animals;
+  float zoom, panX, panY;
+  int ticks;
+  const char* hash;
+};
 
-std::string smallRunHash() {
+constexpr PinnedRun kPinnedRuns[] = {
+    {"small, at the window's start zoom", 40, 8, 1.5f, 0, 0, 300, "813f454e86859ba4"},
+    // Above 200 organisms the plague trigger runs; animals hunt, mate and clone among them.
+    {"crowded at zoom 1", 300, 150, 1, 0, 0, 2000, "cee5b99e19b19da2"},
+    {"crowded, zoomed in and panned", 250, 100, 2, 160, -110, 2000, "743913b26c68f907"},
+};
+
+struct RunResult {
+  std::string hash;
+  std::string counters;  ///< what the run ended with, to tell what a changed hash changed
+  int32_t animals = 0;
+};
+
+RunResult runPinned(const PinnedRun& run, bool plagues = true) {
   SeededRandom random(7);
   ManualClock clock(43200);
-  Simulation sim(random, clock);
-  startHeadlessWorld(sim, 40, 8);
+  Simulation& sim = freshSimulation(random, clock);
+  // Counting the sound events takes no draw and changes nothing of the run.
+  SoundEventCounter events;
+  sim.sounds = &events;
+  sim.rules.set(Rule::EnableSounds, true);
+  sim.rules.set(Rule::AllowPlagues, plagues);
+  sim.zoomFactor = run.zoom;
+  sim.panX = run.panX;
+  sim.panY = run.panY;
+  computeActiveWindow(sim);
+  startHeadlessWorld(sim, run.plants, run.animals);
   HeadlessHost host(sim);
-  for (int tick = 0; tick < 300; ++tick) runHeadlessTick(sim, host, clock);
-  return stateHashText(computeStateHash(sim));
+  for (int tick = 0; tick < run.ticks; ++tick) runHeadlessTick(sim, host, clock);
+  RunResult result{stateHashText(computeStateHash(sim)), "", sim.animalCount};
+  result.counters = "population " + std::to_string(sim.population) + " (plants " + std::to_string(sim.plantCount) +
+                    ", animals " + std::to_string(sim.animalCount) + "), listed " +
+                    std::to_string(sim.liveList.size()) + ", deaths " + std::to_string(events.deaths) +
+                    ", matings " + std::to_string(events.matings) + ", clonings " + std::to_string(events.clonings) +
+                    ", plague count " + std::to_string(sim.plagueSpreadCount);
+  return result;
 }
 
-TEST(HeadlessRun, TheSmallFixedSeedRunEndsInThePinnedState) {
-  EXPECT_EQ(smallRunHash(), kPinnedStateHash);
+TEST(HeadlessRun, FixedSeedRunsEndInThePinnedStates) {
+  for (const PinnedRun& run : kPinnedRuns) {
+    const RunResult result = runPinned(run);
+    EXPECT_EQ(result.hash, run.hash) << run.name << ": ended with " << result.counters;
+    EXPECT_GT(result.animals, 0) << run.name << ": the run should keep animals to cover";
+  }
+}
+
+TEST(HeadlessRun, PlaguesShapeTheCrowdedRun) {
+  const PinnedRun& crowded = kPinnedRuns[1];
+  EXPECT_NE(runPinned(crowded, false).hash, crowded.hash);
 }
 
 TEST(StateHash, NoticesAChangeAnywhere) {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim(random, clock);
+  Simulation& sim = freshSimulation(random, clock);
   const uint64_t empty = computeStateHash(sim);
 
   cellAtIndex(sim, 699, 599).genome = u"a";
@@ -59,24 +106,25 @@ TEST(StateHash, NoticesAChangeAnywhere) {
   EXPECT_NE(computeStateHash(sim), listed);
 }
 
-/// Output and exit status of the headless program run with `arguments`.
+/// Output and exit status of a program run with `arguments`.
 struct ProgramRun { std::string output; int status; };
 
-/// The program beside this test's build: <build>/tests/test_tools next to <build>/tools/.
-std::string programPath() {
+/// A program beside this test's build: <build>/tests/test_tools next to <build>/tools/.
+std::string programPath(const char* name = "kestrelle_headless") {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path() / "tools" / "kestrelle_headless").string();
+  return (self.parent_path().parent_path() / "tools" / name).string();
 }
 
-ProgramRun runProgram(const std::string& arguments) {
-  const std::string program = programPath();
+ProgramRun runProgram(const std::string& arguments, const char* name = "kestrelle_headless") {
+  const std::string program = programPath(name);
   ProgramRun run{"", -1};
   FILE* pipe = popen((program + " " + arguments + " 2>&1").c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buffer{};
   std::size_t n = 0;
   while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-  run.status = pclose(pipe);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 
@@ -130,15 +178,31 @@ TEST_F(HeadlessProgram, TimingReportsEveryTickOnceWithOrderedQuantiles) {
   EXPECT_NE(timed.output.find("peak memory"), std::string::npos);
 }
 
-TEST_F(HeadlessProgram, BadOptionsAreRefusedWithAMessage) {
-  for (const char* arguments : {"--ticks -1", "--plants", "--zoom 0", "--set mChkNoSuchRule=on",
-                                "--set mChkAllowPlagues=maybe", "--seed 1.5", "--frobnicate 3"}) {
+TEST_F(HeadlessProgram, BadOptionsAreRefusedWithAMessageAndStatus2) {
+  for (const char* arguments : {"--ticks -1", "--plants", "--plants -5", "--zoom 0", "--set mChkNoSuchRule=on",
+                                "--set mChkAllowPlagues=maybe", "--seed 1.5", "--start-time 86400", "--csv=yes",
+                                "--frobnicate 3"}) {
     const ProgramRun run = runProgram(arguments);
-    EXPECT_NE(run.status, 0) << arguments;
+    EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.output.find("(see --help)"), std::string::npos) << arguments << ": " << run.output;
   }
   const ProgramRun help = runProgram("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("--set NAME=on|off"), std::string::npos);
+  EXPECT_NE(help.output.find("--pan-y Y"), std::string::npos);
+}
+
+TEST(SoakProgram, BadOptionsAreRefusedWithAMessageAndStatus2) {
+  if (access(programPath("kestrelle_soak").c_str(), X_OK) != 0) GTEST_SKIP() << "built without the window";
+  for (const char* arguments : {"--minutes abc", "--minutes 0", "--minutes -3", "--actions 2.5", "--actions 0",
+                                "--seed x", "--progress", "--frobnicate"}) {
+    const ProgramRun run = runProgram(arguments, "kestrelle_soak");
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_NE(run.output.find("kestrelle_soak: "), std::string::npos) << arguments << ": " << run.output;
+    EXPECT_EQ(run.output.find("no violation"), std::string::npos) << arguments << ": ran anyway";
+  }
+  const ProgramRun help = runProgram("--help", "kestrelle_soak");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("  --actions N       stop after N actions instead"), std::string::npos) << help.output;
 }
 }  // namespace

@@ -1,6 +1,8 @@
 // The four count dialogs, and seeding that takes long: progress, Cancel, and ticks held back.
 
 #include "window_fixture.h"
+#include "support/scripted_random.h"
+#include "support/counting_random.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,6 +6,8 @@
 #include "core/live_list_operations.h"
 #include "core/random_source.h"
 #include "core/world.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,7 +26,7 @@ const std::u16string kTwoGrowthGenes = u"\x2020\x0303\x2020\x0303" u"AB";
 struct Pointer : testing::Test {
   ScriptedRandom random;
   ManualClock clock{5000};
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   LifeCell clipboard;
   void SetUp() override {
     sim.rules.set(Rule::BreakRules, false);
@@ -37,14 +39,11 @@ struct Pointer : testing::Test {
     computeActiveWindow(sim);
   }
   LifeCell& organism(int x, int y, std::u16string genome = kTwoGrowthGenes, float motility = 0) {
-    LifeCell& c = cellAtIndex(sim, x, y);
-    c.alive = 1;
+    LifeCell& c = placeOrganism(sim, float(x), float(y), motility);
     c.genome = std::move(genome);
     c.bodySize = 1;
-    c.motility = motility;
     c.age = 40;
     c.food = 3;
-    addToLiveList(sim, float(x), float(y));
     return c;
   }
   bool listed(int x, int y) { return sim.liveList.contains(x, y); }
@@ -255,7 +254,7 @@ protected:
 };
 
 TEST_F(PointerWindow, PickUpThenPutDownCopiesSurvivingARestart) {
-  placeOrganism(f.sim, 300, 300, 2);
+  placeDrawnOrganism(f.sim, 300, 300, 2);
   cellAt(f.sim, 300, 300).genome = u"gene";
   click(Qt::RightButton, 300, 300);
   EXPECT_FALSE(cellAt(f.sim, 300, 300).isAlive());
@@ -278,7 +277,7 @@ TEST_F(PointerWindow, PickUpThenPutDownCopiesSurvivingARestart) {
 }
 
 TEST_F(PointerWindow, MiddleButtonDoesNothing) {
-  placeOrganism(f.sim, 300, 300, 2);
+  placeDrawnOrganism(f.sim, 300, 300, 2);
   click(Qt::MiddleButton, 300, 300);
   click(Qt::MiddleButton, 350, 350);
   EXPECT_TRUE(cellAt(f.sim, 300, 300).isAlive());

@@ -1,6 +1,7 @@
 // Starting the window: initialise, load, first layout, first activation, and the restart dialog.
 
 #include "window_fixture.h"
+#include "support/scripted_random.h"
 
 #include <QAction>
 #include <QLabel>
@@ -90,7 +91,7 @@ TEST(StartUp, PostInitializeClearsTheWorldAndTheViewAndStartsTheTimer) {
   pushDraws(random, kGroundDraws, 0.0f);
   WindowFixture f(random);
   f.loadAndLayOut();
-  placeOrganism(f.sim, 300, 300, 2);
+  placeDrawnOrganism(f.sim, 300, 300, 2);
   f.window.drawGrid();
   f.window.picLife->setBorderSingle(true);
   f.window.postInitialize(7);
@@ -144,7 +145,7 @@ TEST(Restart, CancelKeepsTheWorldAndRemovesTheFrame) {
   ScriptedRandom random;
   WindowFixture f(random);
   f.loadAndLayOut();
-  placeOrganism(f.sim, 200, 200, 1);
+  placeDrawnOrganism(f.sim, 200, 200, 1);
   f.window.cmdRestart->click();  // no canned answer: cancelled
   EXPECT_TRUE(f.dialogs.asked.at(0).viewFramed);
   EXPECT_FALSE(f.window.picLife->borderSingle());

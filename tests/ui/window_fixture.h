@@ -7,6 +7,9 @@
 #include "core/world.h"
 #include "ui/form_life.h"
 #include "ui/world_view.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <QString>
 
@@ -44,17 +47,14 @@ struct PopulationCall {
   bool operator==(const PopulationCall&) const = default;
 };
 
-/// A live organism written straight into the world and listed.
-inline void placeOrganism(Simulation& sim, float x, float y, float bodySize, float motility = 0,
-                          int32_t colour = 0x00FF00, float targetX = -1, float targetY = -1) {
-  LifeCell& cell = cellAt(sim, x, y);
-  cell.alive = 1;
+/// A live, listed organism with what the view draws of it.
+inline void placeDrawnOrganism(Simulation& sim, float x, float y, float bodySize, float motility = 0,
+                               int32_t colour = 0x00FF00, float targetX = -1, float targetY = -1) {
+  LifeCell& cell = placeOrganism(sim, x, y, motility);
   cell.bodySize = bodySize;
-  cell.motility = motility;
   cell.displayColour = colour;
   cell.targetX = targetX < 0 ? x : targetX;
   cell.targetY = targetY < 0 ? y : targetY;
-  addToLiveList(sim, x, y);
 }
 
 /// Fills the scripted source with `count` draws of `value` (e.g. for the world's ground food).
@@ -64,7 +64,7 @@ inline void pushDraws(ScriptedRandom& random, std::size_t count, float value = 0
 
 class WindowFixture {
 public:
-  explicit WindowFixture(RandomSource& random) : sim(random, clock), window(sim, &dialogs) {
+  explicit WindowFixture(RandomSource& random) : sim(freshSimulation(random, clock)), window(sim, &dialogs) {
     dialogs.window = &window;
     window.population.seed = [this](Simulation&, double n, const SeedingProgress&) {
       calls.push_back({"seed", n});
@@ -79,7 +79,7 @@ public:
   }
 
   ManualClock clock{1000};
-  Simulation sim;
+  Simulation& sim;
   CannedDialogs dialogs;
   formLife window;
   std::vector<PopulationCall> calls;

@@ -1,6 +1,7 @@
 // Layout records and the re-layout: factors, floors, Arial text and the drawing scale.
 
 #include "window_fixture.h"
+#include "support/scripted_random.h"
 
 #include <QLabel>
 #include <QMenuBar>

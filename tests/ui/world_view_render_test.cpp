@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 
 #include "ui/palette.h"
+#include "support/scripted_random.h"
 
 #include <QAction>
 #include <QLabel>
@@ -54,9 +55,9 @@ TEST_F(WorldViewRender, CountsWhatLiesInsideTheWindowEdgesIncluded) {
   // Listed while the whole world is shown, then zoomed to 1.5: the window runs from y 100 to 500.
   f.sim.zoomFactor = 1;
   computeActiveWindow(f.sim);
-  for (float y : {99.0f, 100.0f, 300.0f, 500.0f, 501.0f}) placeOrganism(f.sim, 300, y, 1);
-  placeOrganism(f.sim, 310, 300, 1, 0.5f);
-  placeOrganism(f.sim, 320, 300, 1, 0.5f);
+  for (float y : {99.0f, 100.0f, 300.0f, 500.0f, 501.0f}) placeDrawnOrganism(f.sim, 300, y, 1);
+  placeDrawnOrganism(f.sim, 310, 300, 1, 0.5f);
+  placeDrawnOrganism(f.sim, 320, 300, 1, 0.5f);
   f.sim.zoomFactor = 1.5f;
   f.window.formResize();
   EXPECT_EQ(f.sim.plantCount, 3);
@@ -78,7 +79,7 @@ TEST_F(WorldViewRender, StrokeWidthIsZoomTimesBodySizeToTheNearestEven) {
     int across;
   } cases[] = {{0.2f, 1}, {1.25f, 2}, {1.75f, 4}, {3, 6}};
   for (const auto& c : cases) {
-    placeOrganism(f.sim, 300, 300, c.bodySize);
+    placeDrawnOrganism(f.sim, 300, 300, c.bodySize);
     repaint();
     removeFromLiveList(f.sim, 300, 300);
     const QPoint at = pixelOf(300, 300);
@@ -87,7 +88,7 @@ TEST_F(WorldViewRender, StrokeWidthIsZoomTimesBodySizeToTheNearestEven) {
 }
 
 TEST_F(WorldViewRender, StrokeRunsFromTheTargetPointToThePosition) {
-  placeOrganism(f.sim, 300, 300, 1, 0.5f, 0x0000FF, 320, 300);  // red
+  placeDrawnOrganism(f.sim, 300, 300, 1, 0.5f, 0x0000FF, 320, 300);  // red
   repaint();
   const QImage& picture = f.window.picLife->picture();
   const QPoint from = pixelOf(320, 300), to = pixelOf(300, 300);
@@ -96,9 +97,9 @@ TEST_F(WorldViewRender, StrokeRunsFromTheTargetPointToThePosition) {
 }
 
 TEST_F(WorldViewRender, ARepaintMovesTheCursorOneEntryOn) {
-  placeOrganism(f.sim, 200, 200, 1);
-  placeOrganism(f.sim, 210, 200, 1);
-  placeOrganism(f.sim, 220, 200, 1);
+  placeDrawnOrganism(f.sim, 200, 200, 1);
+  placeDrawnOrganism(f.sim, 210, 200, 1);
+  placeDrawnOrganism(f.sim, 220, 200, 1);
   float x = 0, y = 0;
   nextOrganism(f.sim, x, y);
   const int32_t before = f.sim.liveList.cursor;
@@ -122,7 +123,7 @@ TEST_F(WorldViewRender, InvertItemsFollowThePaletteTableAndRedrawAtOnce) {
       {false, true, true, qRgb(0, 255, 255), qRgb(255, 63, 63)},
       {true, true, true, qRgb(255, 255, 255), qRgb(0, 63, 63)},
   };
-  placeOrganism(f.sim, 300, 300, 2, 0, 0x804020);
+  placeDrawnOrganism(f.sim, 300, 300, 2, 0, 0x804020);
   const QRgb organism = qRgb(0x20, 0x40, 0x80);
   repaint();
   for (const auto& row : table) {
@@ -150,7 +151,7 @@ TEST_F(WorldViewRender, InvertItemsFollowThePaletteTableAndRedrawAtOnce) {
 }
 
 TEST_F(WorldViewRender, RuleItemsOnlyFlipTheirSwitch) {
-  placeOrganism(f.sim, 300, 300, 1);
+  placeDrawnOrganism(f.sim, 300, 300, 1);
   repaint();
   const QImage before = f.window.picLife->picture().copy();
   const std::string listBefore = f.sim.liveList.text();
@@ -169,7 +170,7 @@ TEST_F(WorldViewRender, RuleItemsOnlyFlipTheirSwitch) {
 }
 
 TEST_F(WorldViewRender, SchedulerRepaintShowsCountsAndRedraws) {
-  placeOrganism(f.sim, 300, 300, 1);
+  placeDrawnOrganism(f.sim, 300, 300, 1);
   f.window.picLife->picture().fill(qRgb(1, 2, 3));
   f.window.repaintView();
   EXPECT_EQ(f.window.picLife->picture().pixel(0, 0), qRgb(0, 0, 0));

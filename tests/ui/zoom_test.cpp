@@ -5,10 +5,12 @@
 #include "core/clock.h"
 #include "core/random_source.h"
 #include "core/repaint.h"
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 #include "core/world.h"
 #include "organisms/birth.h"
 #include "ui/virtual_keys.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -66,7 +68,7 @@ TEST(ZoomItem, CaptionAndCheckedStateFollowTheFactor) {
 struct ZoomKeys : testing::Test {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   void zoomTo(float factor) {
     sim.zoomFactor = factor;
     computeActiveWindow(sim);
@@ -181,7 +183,7 @@ void populate(Simulation& sim, int count) {
 TEST(ExtremeWindow, TicksRunSafelyAtEveryZoomAndFarPan) {
   SeededRandom random(7);
   ManualClock clock(3600);
-  Simulation sim(random, clock);
+  Simulation& sim = freshSimulation(random, clock);
   sim.zoomFactor = 1;
   computeActiveWindow(sim);
   clearWorld(sim);
@@ -321,7 +323,7 @@ TEST_F(ZoomWindow, KeysPanAndZoomWithNumLockOnOrOff) {
 
 TEST_F(ZoomWindow, AnyKeyReLaysOutAndRepaints) {
   f.sim.panX = 100;  // changed behind the window's back: only a re-layout shows it
-  placeOrganism(f.sim, 400, 300, 1);
+  placeDrawnOrganism(f.sim, 400, 300, 1);
   const QPoint before = pixelOf(400, 300);
   EXPECT_NE(pixelAt(before), qRgb(0, 255, 0));
   key(Qt::Key_A);
@@ -333,8 +335,8 @@ TEST_F(ZoomWindow, AnyKeyReLaysOutAndRepaints) {
 TEST_F(ZoomWindow, AtHalfZoomTheAreaBeyondTheWorldStaysEmpty) {
   f.sim.zoomFactor = 1;
   computeActiveWindow(f.sim);
-  placeOrganism(f.sim, 100, 100, 1);
-  placeOrganism(f.sim, 600, 500, 1, 0.5f, 0x0000FF);
+  placeDrawnOrganism(f.sim, 100, 100, 1);
+  placeDrawnOrganism(f.sim, 600, 500, 1, 0.5f, 0x0000FF);
   for (int i = 0; i < 9; ++i) key(Qt::Key_Minus, Qt::KeypadModifier);
   EXPECT_LT(f.sim.zoomFactor, 0.6f);
   ASSERT_LT(f.sim.viewMinX, -100);
@@ -354,8 +356,8 @@ TEST_F(ZoomWindow, OnePanStepAtOneLeavesTheWestEdgeUnseenAndUncounted) {
   // outside it and is not shown again at 710.
   f.sim.zoomFactor = 1;
   computeActiveWindow(f.sim);
-  placeOrganism(f.sim, 10, 300, 3);
-  placeOrganism(f.sim, 400, 300, 3);
+  placeDrawnOrganism(f.sim, 10, 300, 3);
+  placeDrawnOrganism(f.sim, 400, 300, 3);
   key(Qt::Key_Right);
   EXPECT_NEAR(f.sim.viewMinX, 70, 1e-4);
   EXPECT_EQ(pixelAt(pixelOf(400, 300)), qRgb(0, 255, 0));

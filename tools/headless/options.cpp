@@ -1,45 +1,10 @@
 #include "tools/headless/options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "tools/options/option_table.h"
+
 #include <string_view>
 
 namespace {
-constexpr std::string_view kValueOptions[] = {"--plants", "--animals", "--ticks", "--seed", "--every",
-                                              "--start-time", "--zoom", "--pan-x", "--pan-y", "--set"};
-
-bool takesValue(std::string_view name) {
-  for (std::string_view option : kValueOptions)
-    if (option == name) return true;
-  return false;
-}
-
-bool readNumber(std::string_view text, double& value) {
-  const std::string s(text);
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s.c_str(), &end);
-  if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
-
-bool readCount(std::string_view text, uint64_t& value) {
-  double v = 0;
-  if (!readNumber(text, v) || v < 0 || v > 1e18 || v != std::floor(v)) return false;
-  value = uint64_t(v);
-  return true;
-}
-
-bool readFloat(std::string_view text, double low, double high, float& value) {
-  double v = 0;
-  if (!readNumber(text, v) || v < low || v > high) return false;
-  value = float(v);
-  return true;
-}
-
 bool readSwitch(std::string_view text, std::pair<Rule, bool>& setting) {
   const std::size_t equals = text.rfind('=');
   if (equals == std::string_view::npos) return false;
@@ -51,62 +16,71 @@ bool readSwitch(std::string_view text, std::pair<Rule, bool>& setting) {
   return true;
 }
 
-/// One option with its value; false with a message when the value is bad.
-bool readValueOption(std::string_view name, std::string_view value, RunOptions& o, std::string& error) {
-  bool ok = true;
-  if (name == "--plants") ok = readNumber(value, o.plants);
-  else if (name == "--animals") ok = readNumber(value, o.animals);
-  else if (name == "--ticks") ok = readCount(value, o.ticks);
-  else if (name == "--seed") ok = readCount(value, o.seed);
-  else if (name == "--every") ok = readCount(value, o.every);
-  else if (name == "--start-time") ok = readNumber(value, o.startTime) && o.startTime >= 0 && o.startTime < 86400;
-  else if (name == "--zoom") ok = readFloat(value, 0.1, 50, o.zoom);
-  else if (name == "--pan-x") ok = readFloat(value, -1e5, 1e5, o.panX);
-  else if (name == "--pan-y") ok = readFloat(value, -1e5, 1e5, o.panY);
-  else if (name == "--set") {
-    std::pair<Rule, bool> setting;
-    ok = readSwitch(value, setting);
-    if (ok) o.switches.push_back(setting);
-  } else {
-    error = "unknown option " + std::string(name);
-    return false;
-  }
-  if (!ok) error = "bad value for " + std::string(name) + ": " + std::string(value);
-  return ok;
+/// Sets `flag` and takes no value.
+std::function<bool(std::string_view)> raise(bool& flag, bool to = true) {
+  return [&flag, to](std::string_view) {
+    flag = to;
+    return true;
+  };
+}
+
+/// The options, each reading into `o`.
+std::vector<Option> optionTable(RunOptions& o) {
+  return {
+      {"--plants", "N", "plants to seed (default 200)",
+       [&o](std::string_view v) { return readNumberWithin(v, 0, 1e300, o.plants); }},
+      {"--animals", "N", "animals to seed (default 20)",
+       [&o](std::string_view v) { return readNumberWithin(v, 0, 1e300, o.animals); }},
+      {"--ticks", "T", "ticks to run (default 5000, i.e. 50 s of the program's clock)",
+       [&o](std::string_view v) { return readCount(v, o.ticks); }},
+      {"--seed", "S", "seed of the random source (default 1)", [&o](std::string_view v) { return readCount(v, o.seed); }},
+      {"--every", "K", "print the counters every K ticks (default 500; 0: only the final line)",
+       [&o](std::string_view v) { return readCount(v, o.every); }},
+      {"--start-time", "S", "clock at the start in seconds since midnight (default 43200, noon)",
+       [&o](std::string_view v) {
+         double seconds = 0;
+         if (!readNumberWithin(v, 0, 86400, seconds) || seconds == 86400) return false;
+         o.startTime = seconds;
+         return true;
+       }},
+      {"--zoom", "Z", "zoom factor, 0.1 to 50 (default 1.5, as the window starts)",
+       [&o](std::string_view v) { return readFloatWithin(v, 0.1, 50, o.zoom); }},
+      {"--pan-x", "X", "pan of the active window, cells (default 0)",
+       [&o](std::string_view v) { return readFloatWithin(v, -1e5, 1e5, o.panX); }},
+      {"--pan-y", "Y", "likewise, downwards",
+       [&o](std::string_view v) { return readFloatWithin(v, -1e5, 1e5, o.panY); }},
+      {"--set", "NAME=on|off",
+       "set a switch of the options menu by item name or caption; repeatable,\n"
+       "e.g. --set mChkAllowPlagues=off or --set \"Quick-start evolution=off\"",
+       [&o](std::string_view v) {
+         std::pair<Rule, bool> setting;
+         if (!readSwitch(v, setting)) return false;
+         o.switches.push_back(setting);
+         return true;
+       }},
+      {"--list-switches", "", "list the switches with their start states and exit", raise(o.listSwitches)},
+      {"--csv", "", "print CSV rows instead of text", raise(o.csv)},
+      {"--check", "",
+       "check the state's invariants at every counter line and at the end;\n"
+       "a broken one is reported and ends the run with status 1",
+       raise(o.check)},
+      {"--timing", "",
+       "time every tick (wall clock) and print, after the final line, ticks per\n"
+       "second and the median, 99th-percentile and worst tick: all ticks, those\n"
+       "without a repaint and the repaint ticks apart, then the peak memory",
+       raise(o.timing)},
+      {"--no-progress", "", "no progress line on the terminal (stderr)", raise(o.progress, false)},
+      {"--help", "", "this text", raise(o.help), "-h"},
+  };
 }
 }  // namespace
 
 bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") o.help = true;
-    else if (arg == "--csv") o.csv = true;
-    else if (arg == "--check") o.check = true;
-    else if (arg == "--timing") o.timing = true;
-    else if (arg == "--no-progress") o.progress = false;
-    else if (arg == "--list-switches") o.listSwitches = true;
-    else {
-      std::string_view value;
-      const std::size_t equals = arg.find('=');
-      if (arg.starts_with("--") && equals != std::string_view::npos) {
-        value = arg.substr(equals + 1);
-        arg = arg.substr(0, equals);
-      } else if (!takesValue(arg)) {
-        error = "unknown option " + std::string(arg);
-        return false;
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      } else {
-        error = "missing value for " + std::string(arg);
-        return false;
-      }
-      if (!readValueOption(arg, value, o, error)) return false;
-    }
-  }
-  return true;
+  return parseOptions(argc, argv, optionTable(o), error);
 }
 
 std::string usageText() {
+  RunOptions unused;
   return
       "Usage: kestrelle_headless [options]\n"
       "Runs the world without a window, as fast as the machine allows, with the window's dynamics:\n"
@@ -114,27 +88,9 @@ std::string usageText() {
       "the timer's ticks run on a clock that moves 10 ms per tick (the view's repaint every 0.1 s of\n"
       "that clock walks the list and recounts the counters, as in the window). It prints the\n"
       "counters now and then and a final line with a hash of the whole state; the same options give\n"
-      "the same output, byte for byte.\n"
-      "\n"
-      "  --plants N        plants to seed (default 200)\n"
-      "  --animals N       animals to seed (default 20)\n"
-      "  --ticks T         ticks to run (default 5000, i.e. 50 s of the program's clock)\n"
-      "  --seed S          seed of the random source (default 1)\n"
-      "  --every K         print the counters every K ticks (default 500; 0: only the final line)\n"
-      "  --start-time S    clock at the start in seconds since midnight (default 43200, noon)\n"
-      "  --zoom Z          zoom factor, 0.1 to 50 (default 1.5, as the window starts)\n"
-      "  --pan-x X         pan of the active window, cells (default 0); --pan-y Y likewise\n"
-      "  --set NAME=on|off set a switch of the options menu by item name or caption; repeatable,\n"
-      "                    e.g. --set mChkAllowPlagues=off or --set \"Quick-start evolution=off\"\n"
-      "  --list-switches   list the switches with their start states and exit\n"
-      "  --csv             print CSV rows instead of text\n"
-      "  --check           check the state's invariants at every counter line and at the end;\n"
-      "                    a broken one is reported and ends the run with status 1\n"
-      "  --timing          time every tick (wall clock) and print, after the final line, ticks per\n"
-      "                    second and the median, 99th-percentile and worst tick: all ticks, those\n"
-      "                    without a repaint and the repaint ticks apart, then the peak memory\n"
-      "  --no-progress     no progress line on the terminal (stderr)\n"
-      "  --help            this text\n"
+      "the same output, byte for byte. A bad option ends it with status 2.\n"
+      "\n" +
+      optionHelp(optionTable(unused)) +
       "\n"
       "Columns: tick, clock (seconds since midnight), the counters population, plants and animals\n"
       "(as the last repaint and the births and deaths since left them), listed (entries of the\n"

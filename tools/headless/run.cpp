@@ -1,7 +1,7 @@
 #include "tools/headless/run.h"
 
 #include "core/clock.h"
-#include "core/headless_run.h"
+#include "simulation/headless_run.h"
 #include "core/invariants.h"
 #include "core/random_source.h"
 #include "core/state_hash.h"
@@ -16,15 +16,6 @@
 #include <sys/resource.h>
 
 namespace {
-/// Counts the audible events instead of playing them: deaths, matings and clonings.
-class EventCounter final : public SoundEvents {
-public:
-  void playDeathTone() override { ++deaths; }
-  void playMatingTone() override { ++matings; }
-  void playCloningTone() override { ++clonings; }
-  uint64_t deaths = 0, matings = 0, clonings = 0;
-};
-
 struct Reporter {
   std::ostream& out;
   bool csv;
@@ -34,7 +25,7 @@ struct Reporter {
     else out << "    tick      clock population   plants  animals   listed   deaths  matings clonings\n";
   }
 
-  void line(uint64_t tick, Simulation& sim, const EventCounter& events, const char* state) {
+  void line(uint64_t tick, Simulation& sim, const SoundEventCounter& events, const char* state) {
     char buffer[256];
     const char* format = csv ? "%llu,%.2f,%d,%d,%d,%d,%llu,%llu,%llu,%s\n"
                              : "%8llu %10.2f %10d %8d %8d %8d %8llu %8llu %8llu%s\n";
@@ -46,7 +37,7 @@ struct Reporter {
     out << buffer;
   }
 
-  void final(uint64_t tick, Simulation& sim, const EventCounter& events, const std::string& hash) {
+  void final(uint64_t tick, Simulation& sim, const SoundEventCounter& events, const std::string& hash) {
     if (csv) {
       line(tick, sim, events, hash.c_str());
       return;
@@ -149,7 +140,7 @@ bool runHeadless(const RunOptions& options, std::ostream& out, const std::atomic
   SeededRandom random(options.seed);
   ManualClock clock(options.startTime);
   Simulation sim(random, clock);
-  EventCounter events;
+  SoundEventCounter events;
   sim.sounds = &events;
   applyOptions(sim, options);
   ProgressLine progress(options.progress);

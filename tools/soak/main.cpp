@@ -1,27 +1,55 @@
 // Runs the window off-screen under random use for as long as asked, checking the whole state
 // after every action, and reports what it did.
 
+#include "tools/options/option_table.h"
 #include "tools/soak/soak_driver.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
-void usage() {
-  std::puts(
-      "Usage: kestrelle_soak [--minutes M] [--actions N] [--seed S] [--progress SECONDS]\n"
-      "Drives the real window off-screen with random user actions (counts typed into every dialog,\n"
-      "restarts, zoom and pan keys, clicks, switches, resizes) between runs of ticks and from inside\n"
-      "their yields, and checks the whole state after each action. Prints progress, then actions done, ticks run, peak memory and\n"
-      "the first violation, if any (exit status 1).\n"
-      "  --minutes M      how long to run (default 1)\n"
-      "  --actions N      stop after N actions instead\n"
-      "  --seed S         seed of the simulation and of the choice of actions (default 1)\n"
-      "  --progress S     a progress line every S seconds (default 60)");
+std::vector<Option> optionTable(SoakOptions& options, bool& help) {
+  return {
+      {"--minutes", "M", "how long to run (default 1)",
+       [&options](std::string_view v) {
+         double minutes = 0;
+         if (!readNumberWithin(v, 0, 1e6, minutes) || minutes == 0) return false;
+         options.seconds = minutes * 60;
+         return true;
+       }},
+      {"--actions", "N", "stop after N actions instead",
+       [&options](std::string_view v) {
+         uint64_t actions = 0;
+         if (!readCount(v, actions) || actions == 0 || actions > uint64_t(std::numeric_limits<long>::max())) return false;
+         options.maxActions = long(actions);
+         options.seconds = std::numeric_limits<double>::infinity();
+         return true;
+       }},
+      {"--seed", "S", "seed of the simulation and of the choice of actions (default 1)",
+       [&options](std::string_view v) { return readCount(v, options.seed); }},
+      {"--progress", "S", "a progress line every S seconds (default 60; 0: none)",
+       [&options](std::string_view v) { return readNumberWithin(v, 0, 1e9, options.progressEverySeconds); }},
+      {"--help", "", "this text",
+       [&help](std::string_view) {
+         help = true;
+         return true;
+       },
+       "-h"},
+  };
+}
+
+std::string usageText() {
+  SoakOptions unused;
+  bool unusedHelp = false;
+  return "Usage: kestrelle_soak [--minutes M] [--actions N] [--seed S] [--progress SECONDS]\n"
+         "Drives the real window off-screen with random user actions (counts typed into every dialog,\n"
+         "restarts, zoom and pan keys, clicks, switches, resizes) between runs of ticks and from inside\n"
+         "their yields, and checks the whole state after each action. Prints progress, then actions done, ticks run, peak memory and\n"
+         "the first violation, if any (exit status 1). A bad option ends it with status 2.\n" +
+         optionHelp(optionTable(unused, unusedHelp));
 }
 }  // namespace
 
@@ -29,17 +57,15 @@ int main(int argc, char** argv) {
   SoakOptions options;
   options.seconds = 60;
   options.progressEverySeconds = 60;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (!std::strcmp(arg, "--help")) { usage(); return 0; }
-    if (!value) { usage(); return 2; }
-    if (!std::strcmp(arg, "--minutes")) options.seconds = std::atof(value) * 60;
-    else if (!std::strcmp(arg, "--actions")) { options.maxActions = std::atol(value); options.seconds = 1e12; }
-    else if (!std::strcmp(arg, "--seed")) options.seed = std::strtoull(value, nullptr, 10);
-    else if (!std::strcmp(arg, "--progress")) options.progressEverySeconds = std::atof(value);
-    else { usage(); return 2; }
-    ++i;
+  bool help = false;
+  std::string error;
+  if (!parseOptions(argc, argv, optionTable(options, help), error)) {
+    std::fprintf(stderr, "kestrelle_soak: %s\n(see --help)\n", error.c_str());
+    return 2;
+  }
+  if (help) {
+    std::fputs(usageText().c_str(), stdout);
+    return 0;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

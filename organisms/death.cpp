@@ -1,4 +1,4 @@
-#include "behaviour/death.h"
+#include "organisms/death.h"
 
 #include "core/live_list_operations.h"
 #include "core/world.h"

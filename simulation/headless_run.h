@@ -2,7 +2,7 @@
 // Running the world without a window, with exactly the window's dynamics: the headless runner
 // and the determinism test share it.
 
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 #include "organisms/seeding.h"
 
 class ManualClock;

@@ -1,6 +1,8 @@
-#include "behaviour/colour_tests.h"
+#include "queries/colour_preferences.h"
 
-#include "behaviour/organism_setup.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +47,11 @@ class ColourTests : public testing::Test {
 protected:
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
 };
 
 TEST_F(ColourTests, MateAndFoodColoursAreTheSearchersPreferences) {
-  LifeCell& searcher = placeOrganism(sim, 300, 300);
+  LifeCell& searcher = placeSampleOrganism(sim, 300, 300);
   searcher.mateColourRed = 10;
   searcher.foodColourGreen = 200;
   EXPECT_TRUE(isMateColour(sim, 300, 300, 10, 99, 82));
@@ -59,8 +61,8 @@ TEST_F(ColourTests, MateAndFoodColoursAreTheSearchersPreferences) {
 }
 
 TEST_F(ColourTests, SuitableMateTestsOccupancyColourSizeAndLength) {
-  LifeCell& searcher = placeOrganism(sim, 300, 300);
-  LifeCell& candidate = placeOrganism(sim, 310, 310);
+  LifeCell& searcher = placeSampleOrganism(sim, 300, 300);
+  LifeCell& candidate = placeSampleOrganism(sim, 310, 310);
   searcher.bodySize = 3;
   candidate.bodySize = 5;
   EXPECT_TRUE(isSuitableMate(sim, 300, 300, 310, 310));
@@ -88,7 +90,7 @@ TEST_F(ColourTests, SuitableMateTestsOccupancyColourSizeAndLength) {
 }
 
 TEST_F(ColourTests, RemainsAreNeitherFoodNorMateButStillKin) {
-  placeOrganism(sim, 300, 300);
+  placeSampleOrganism(sim, 300, 300);
   LifeCell& remains = cellAt(sim, 320, 320);
   setOwnColour(remains, 77, 99, 82);
   EXPECT_FALSE(isSuitableFood(sim, 300, 300, 320, 320));
@@ -107,7 +109,7 @@ TEST_F(ColourTests, RemainsAreNeitherFoodNorMateButStillKin) {
 }
 
 TEST_F(ColourTests, AnOrganismIsKinToItselfAndItsOwnMateOnlyByItsPreference) {
-  LifeCell& self = placeOrganism(sim, 300, 300);
+  LifeCell& self = placeSampleOrganism(sim, 300, 300);
   EXPECT_TRUE(isKin(sim, 300, 300, 300, 300));
   EXPECT_TRUE(isSuitableMate(sim, 300, 300, 300, 300));
   self.mateColourBlue = 91;

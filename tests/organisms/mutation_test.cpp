@@ -1,6 +1,8 @@
-#include "reproduction/mutation.h"
+#include "organisms/mutation.h"
 
 #include "core/world.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@ constexpr float kNo = 0.0f;
 struct MutationFixture : ::testing::Test {
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   float x = 300, y = 200;
 
   MutationFixture() {

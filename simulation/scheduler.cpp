@@ -1,10 +1,12 @@
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 
 #include "behaviour/feeding.h"
 #include "behaviour/metabolism.h"
 #include "behaviour/movement.h"
 #include "behaviour/plague.h"
+#include "core/invariants.h"
 #include "core/live_list_operations.h"
+#include "core/validation.h"
 #include "core/world.h"
 #include "organisms/birth.h"
 #include "organisms/genome.h"
@@ -73,4 +75,9 @@ void runTick(Simulation& sim, SchedulerHost& host) {
   if (sim.population < 1) spontaneousGeneration(sim);
   plagueTrigger(sim);
   sim.scheduler.inTick = false;
+  if constexpr (kValidating) {
+    if (++sim.scheduler.ticksRun % kValidationTickInterval == 0) {
+      if (const auto violation = findInvariantViolation(sim, false)) validationFailed(violation->c_str());
+    }
+  }
 }

@@ -1,6 +1,8 @@
-#include "reproduction/search.h"
+#include "queries/ring_search.h"
 
-#include "behaviour/organism_setup.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +43,15 @@ protected:
 
   ScriptedRandom random;
   ManualClock clock;
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
 };
 
 TEST_F(Search, BothKindsRefusedFailsAtOnceWithoutSwitchesOrClock) {
   UnreadableClock unreadable;
   sim.clock = &unreadable;
   sim.rules.set(Rule::BreakRules, true);  // a switch reading would take a draw
-  placeOrganism(sim, 300, 300);
-  placeOrganism(sim, 301, 301);
+  placeSampleOrganism(sim, 300, 300);
+  placeSampleOrganism(sim, 301, 301);
   SearchRequest request;
   request.mateTest = true;
   float x = 300, y = 300;
@@ -61,7 +63,7 @@ TEST_F(Search, BothKindsRefusedFailsAtOnceWithoutSwitchesOrClock) {
 }
 
 TEST_F(Search, AnEmptyStartCellFailsUnlessTheSearchMayStartThere) {
-  placeOrganism(sim, 301, 301);
+  placeSampleOrganism(sim, 301, 301);
   int column, row;
   EXPECT_FALSE(find(300, 300, plantsAndAnimals(), column, row));
   SearchRequest fromEmpty = plantsAndAnimals();
@@ -70,41 +72,41 @@ TEST_F(Search, AnEmptyStartCellFailsUnlessTheSearchMayStartThere) {
 }
 
 TEST_F(Search, ReachFromAnEmptyCellIsSevenFurther) {
-  placeOrganism(sim, 306, 305);  // about 7.8 cells away, past the near limit of size 0
+  placeSampleOrganism(sim, 306, 305);  // about 7.8 cells away, past the near limit of size 0
   SearchRequest fromEmpty = plantsAndAnimals();
   fromEmpty.startFromEmpty = true;
   expectFinds(300, 300, fromEmpty, 306, 305);
 }
 
 TEST_F(Search, NeverTakesTheSearcherNorAnythingInItsRowOrColumn) {
-  LifeCell& searcher = placeOrganism(sim, 300, 300);
+  LifeCell& searcher = placeSampleOrganism(sim, 300, 300);
   searcher.bodySize = 6;
   for (int d = -8; d <= 8; ++d) {
     if (d == 0) continue;
-    placeOrganism(sim, 300.0f + d, 300);
-    placeOrganism(sim, 300, 300.0f + d);
+    placeSampleOrganism(sim, 300.0f + d, 300);
+    placeSampleOrganism(sim, 300, 300.0f + d);
   }
   int column, row;
   EXPECT_FALSE(find(300, 300, plantsAndAnimals(), column, row));
 
-  placeOrganism(sim, 296, 303);
+  placeSampleOrganism(sim, 296, 303);
   expectFinds(300, 300, plantsAndAnimals(), 296, 303);
 }
 
 TEST_F(Search, TakesTheFirstFindOnTheNearestRingEvenBehindTheSearcher) {
-  LifeCell& searcher = placeOrganism(sim, 300, 300);
+  LifeCell& searcher = placeSampleOrganism(sim, 300, 300);
   searcher.bodySize = 5;  // rings of radius 3.5, 4.5 and 5.5
   searcher.heading = float(std::atan2(3.0, 4.0));
-  placeOrganism(sim, 304, 303);  // straight ahead, 5 away
-  placeOrganism(sim, 297, 298);  // behind, 3.6 away
+  placeSampleOrganism(sim, 304, 303);  // straight ahead, 5 away
+  placeSampleOrganism(sim, 297, 298);  // behind, 3.6 away
   expectFinds(300, 300, plantsAndAnimals(), 297, 298);
 }
 
 TEST_F(Search, ReturnsTheWrappedCandidatePositionAcrossTheWindowEdge) {
   sim.zoomFactor = 1;
   computeActiveWindow(sim);
-  placeOrganism(sim, 0, 0);
-  placeOrganism(sim, 699, 599);
+  placeSampleOrganism(sim, 0, 0);
+  placeSampleOrganism(sim, 699, 599);
   float x = 0, y = 0;
   ASSERT_TRUE(findOrganismNear(sim, x, y, plantsAndAnimals()));
   EXPECT_EQ(worldColumn(x), 699);
@@ -113,9 +115,9 @@ TEST_F(Search, ReturnsTheWrappedCandidatePositionAcrossTheWindowEdge) {
 }
 
 TEST_F(Search, KindsAndPreyColoursDecide) {
-  placeOrganism(sim, 300, 300);
-  LifeCell& animal = placeOrganism(sim, 301, 301, 0.5f);
-  LifeCell& plant = placeOrganism(sim, 299, 299);
+  placeSampleOrganism(sim, 300, 300);
+  LifeCell& animal = placeSampleOrganism(sim, 301, 301, 0.5f);
+  LifeCell& plant = placeSampleOrganism(sim, 299, 299);
   SearchRequest animals;
   animals.mayTakeAnimals = true;
   expectFinds(300, 300, animals, 301, 301);
@@ -134,9 +136,9 @@ TEST_F(Search, KindsAndPreyColoursDecide) {
 class UnsuitableMates : public Search {
 protected:
   UnsuitableMates() {
-    placeOrganism(sim, 300, 300).heading = 0;
+    placeSampleOrganism(sim, 300, 300).heading = 0;
     for (int dx : {-1, 1})
-      for (int dy : {-1, 1}) setOwnColour(placeOrganism(sim, 300.0f + dx, 300.0f + dy), 0, 0, 0);
+      for (int dy : {-1, 1}) setOwnColour(placeSampleOrganism(sim, 300.0f + dx, 300.0f + dy), 0, 0, 0);
   }
   void expectSweepTakes(int column, int row) {
     float cx = 300, cy = 300;
@@ -165,7 +167,7 @@ TEST_F(Search, ARingInsideAWindowNarrowerThanACellEnds) {
   // Every candidate wraps into the one cell of the window, the centre's own row and column.
   sim.zoomFactor = 1000;
   computeActiveWindow(sim);
-  placeOrganism(sim, 350, 300);
+  placeSampleOrganism(sim, 350, 300);
   float cx = 350, cy = 300;
   EXPECT_FALSE(sweepRing(sim, cx, cy, 3, plantsAndAnimals()));
   EXPECT_EQ(cx, 350);
@@ -178,8 +180,8 @@ TEST_F(Search, ARingInsideAWindowNarrowerThanACellEnds) {
 class FarSearch : public Search {
 protected:
   FarSearch() {
-    placeOrganism(sim, 300, 300);
-    placeOrganism(sim, 309, 309);  // about 12.7 away: only a far ring reaches it
+    placeSampleOrganism(sim, 300, 300);
+    placeSampleOrganism(sim, 309, 309);  // about 12.7 away: only a far ring reaches it
   }
   bool findsTheFarMate() {
     int column, row;
@@ -226,7 +228,7 @@ TEST_F(FarSearch, TheSwitchIsReadThroughTheFilterBeforeTheDraw) {
 }
 
 TEST_F(FarSearch, ANearFindKeepsTheSearchNear) {
-  placeOrganism(sim, 301, 301);
+  placeSampleOrganism(sim, 301, 301);
   random.push(0.9f);
   expectFinds(300, 300, mateSearch(), 301, 301);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Crossover: a child's genome mixed byte by byte from its parents' genomes.
+// Crossover (the LifeMath module): a child's genome mixed byte by byte from its parents' genomes.
 
 #include <string>
 

@@ -1,6 +1,7 @@
-#include "reproduction/search.h"
+#include "queries/ring_search.h"
 
-#include "behaviour/colour_tests.h"
+#include "queries/colour_preferences.h"
+#include "queries/world_queries.h"
 #include "core/world.h"
 
 #include <cmath>
@@ -145,7 +146,3 @@ bool sweepRing(Simulation& sim, float& cx, float& cy, float r, const SearchReque
   cy = c.y;
   return true;
 }
-
-bool isAnimalAt(Simulation& sim, float x, float y) { return cellAt(sim, x, y).motility > 0; }
-
-bool isPlantAt(Simulation& sim, float x, float y) { return !isAnimalAt(sim, x, y); }

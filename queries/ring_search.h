@@ -16,5 +16,3 @@ struct SearchRequest {
 bool findOrganismNear(Simulation& sim, float& x, float& y, const SearchRequest& request);
 /// One ring of radius r around (cx, cy); on success (cx, cy) becomes the candidate.
 bool sweepRing(Simulation& sim, float& cx, float& cy, float r, const SearchRequest& request);
-bool isAnimalAt(Simulation& sim, float x, float y);
-bool isPlantAt(Simulation& sim, float x, float y);

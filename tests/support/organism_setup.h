@@ -1,6 +1,5 @@
 #pragma once
-// Test helpers for the behaviour and search tests: organisms written straight into cells, and
-// clocks that check how they are read.
+// Organisms written straight into cells, and clocks that check how they are read.
 
 #include "core/live_list_operations.h"
 #include "core/world.h"
@@ -10,18 +9,26 @@
 #include <deque>
 #include <initializer_list>
 
-/// Makes the cell at (x, y) a live organism with birth's starting colours and lists it.
+/// Makes the cell at (x, y) a live organism and lists it, counted as an animal when `motility` > 0.
+/// Its other fields stay as they are, for the test to set.
 inline LifeCell& placeOrganism(Simulation& sim, float x, float y, float motility = 0) {
   LifeCell& cell = cellAt(sim, x, y);
   cell.alive = 1;
   cell.motility = motility;
+  addToLiveList(sim, x, y);
+  return cell;
+}
+
+/// A placed organism with birth's starting colours (77, 99, 82 for itself, its mates and its
+/// food), vitality 1, lifespan 23 and body size 1.
+inline LifeCell& placeSampleOrganism(Simulation& sim, float x, float y, float motility = 0) {
+  LifeCell& cell = placeOrganism(sim, x, y, motility);
   cell.vitality = 1;
   cell.lifespan = 23;
   cell.bodySize = 1;
   cell.colourRed = cell.mateColourRed = cell.foodColourRed = 77;
   cell.colourGreen = cell.mateColourGreen = cell.foodColourGreen = 99;
   cell.colourBlue = cell.mateColourBlue = cell.foodColourBlue = 82;
-  addToLiveList(sim, x, y);
   return cell;
 }
 

@@ -1,8 +1,11 @@
 #include "core/live_list_operations.h"
 #include "core/repaint.h"
-#include "core/scheduler.h"
+#include "simulation/scheduler.h"
 #include "core/world.h"
 #include "organisms/seeding.h"
+#include "support/organism_setup.h"
+#include "support/scripted_random.h"
+#include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,7 @@ struct RecordingHost : SchedulerHost {
 struct SchedulerFixture : testing::Test {
   SeededRandom random{11};
   ManualClock clock{43200};
-  Simulation sim{random, clock};
+  Simulation& sim = freshSimulation(random, clock);
   RecordingHost host;
   void SetUp() override {
     host.sim = &sim;
@@ -45,15 +48,13 @@ struct SchedulerFixture : testing::Test {
   }
   // A plant that neither reproduces nor dies within a few ticks.
   void plant(int x, int y) {
-    LifeCell& c = cellAtIndex(sim, x, y);
-    c.alive = 1;
+    LifeCell& c = placeOrganism(sim, float(x), float(y));
     c.vitality = 1;
     c.lifespan = 100000;
     c.mateAge = 100000;
     c.cloneBlock = 1;
     c.food = 0.15;
     c.bodySize = 1;
-    addToLiveList(sim, float(x), float(y));
   }
 };
 

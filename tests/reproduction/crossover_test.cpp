@@ -1,6 +1,7 @@
-#include "reproduction/life_math.h"
+#include "reproduction/crossover.h"
 
 #include "core/random_source.h"
+#include "support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

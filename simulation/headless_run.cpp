@@ -1,4 +1,4 @@
-#include "core/headless_run.h"
+#include "simulation/headless_run.h"
 
 #include "core/repaint.h"
 #include "core/world.h"

@@ -1,4 +1,4 @@
-#include "behaviour/colour_tests.h"
+#include "queries/colour_preferences.h"
 
 #include "core/world.h"
 

@@ -1,4 +1,4 @@
-#include "reproduction/mutation.h"
+#include "organisms/mutation.h"
 
 #include "core/world.h"
 

@@ -1,4 +1,4 @@
-#include "reproduction/life_math.h"
+#include "reproduction/crossover.h"
 
 #include "core/random_source.h"
 

@@ -9,8 +9,11 @@ Simulation::Simulation(RandomSource& randomSource, Clock& clockSource)
 
 namespace {
 int wrapIndex(float v, int size) {
+  // Nearly every coordinate asked about lies on the world already; those need no division.
+  const double nearestV = std::nearbyint(double(v));
+  if (nearestV >= 0 && nearestV < size) return int(nearestV);
   if (!std::isfinite(v)) return 0;
-  const double n = std::fmod(std::nearbyint(double(v)), double(size));
+  const double n = std::fmod(nearestV, double(size));
   const int i = int(n);
   return i < 0 ? i + size : i;
 }

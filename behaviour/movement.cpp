@@ -81,9 +81,8 @@ bool jumpToTarget(Simulation& sim, float& x, float& y, LifeCell& animal) {
   relocate(sim, x, y, tx, ty);
   return true;
 }
-}  // namespace
 
-void moveAnimal(Simulation& sim, float& x, float& y) {
+void moveAnimalSteps(Simulation& sim, float& x, float& y) {
   LifeCell* animal = &cellAt(sim, x, y);
   if (!animal->isAlive() || animal->motility <= 0) return;
   const bool hungry = animal->food + animal->nutrientRed + animal->nutrientGreen + animal->nutrientBlue <=
@@ -124,6 +123,13 @@ void moveAnimal(Simulation& sim, float& x, float& y) {
     animal->speed = float(animal->speed + kAcceleration * animal->motility);
     animal->food -= kAccelerationCost * animal->motility;
   }
+}
+}  // namespace
+
+void moveAnimal(Simulation& sim, float& x, float& y) {
+  moveAnimalSteps(sim, x, y);
+  // Whether it moved or not, its target point may have.
+  refreshSketch(sim, x, y);
 }
 
 void steerByFeelers(Simulation& sim, float x, float y, bool wantsMate, bool hungry) {

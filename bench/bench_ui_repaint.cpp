@@ -1,7 +1,8 @@
 // The scheduler's repaint of a crowded world view (clear, list walk, one stroke per organism),
 // against a straightforward QPainter reference: one point and one line per organism, the pen set
-// for each. The walk alone and the strokes alone show where the time goes.
-// Run: build-release/bench/bench_ui_repaint
+// for each; at 1,000, 20,000 and 100,000 organisms. The walk alone and the strokes alone show
+// where the time goes.
+// Run: build/release/bench/bench_ui_repaint --benchmark_repetitions=5
 
 #include "bench/ratio_reporter.h"
 #include "core/live_list_operations.h"
@@ -17,25 +18,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
-constexpr int kOrganisms = 100'000;
-
 struct Scene {
   SeededRandom random{12345};
   ManualClock clock;
   Simulation sim{random, clock};
   std::unique_ptr<formLife> window;
 
-  Scene() {
+  explicit Scene(int organisms) {
     window = std::make_unique<formLife>(sim);
     window->formLoad();
     window->formResize();
     // Organisms of mixed sizes over the active window, each with its target point a body ahead.
     int placed = 0;
-    while (placed < kOrganisms) {
+    while (placed < organisms) {
       const float x = std::floor(sim.viewMinX + draw(sim) * sim.viewWidth);
       const float y = std::floor(sim.viewMinY + draw(sim) * sim.viewHeight);
       LifeCell& cell = cellAt(sim, x, y);
@@ -54,13 +54,16 @@ struct Scene {
   }
 };
 
-Scene& scene() {
-  static Scene s;
-  return s;
+/// One scene per number of organisms, built when first asked for.
+Scene& scene(const benchmark::State& state) {
+  static std::map<int64_t, std::unique_ptr<Scene>> scenes;
+  std::unique_ptr<Scene>& s = scenes[state.range(0)];
+  if (!s) s = std::make_unique<Scene>(int(state.range(0)));
+  return *s;
 }
 
 void BM_RepaintView(benchmark::State& state) {
-  Scene& s = scene();
+  Scene& s = scene(state);
   for (auto _ : state) {
     s.window->repaintView();
     benchmark::DoNotOptimize(s.window->picLife->picture().constBits());
@@ -69,12 +72,12 @@ void BM_RepaintView(benchmark::State& state) {
 }
 
 void BM_QPainterReference(benchmark::State& state) {
-  Scene& s = scene();
+  Scene& s = scene(state);
   formLife& w = *s.window;
   for (auto _ : state) {
     w.picLife->clear();
     QPainter painter(&w.picLife->picture());
-    repaintWalk(s.sim, [&](float x, float y) {
+    repaintWalk(s.sim, [&](float x, float y, const Sketch&) {
       const LifeCell& cell = cellAt(s.sim, x, y);
       if (!cell.isAlive()) return;
       const double width = std::max(1.0, double(s.sim.zoomFactor) * cell.bodySize);
@@ -94,21 +97,16 @@ void BM_QPainterReference(benchmark::State& state) {
 
 // The list walk alone (what the headless runner does): the part of the repaint that is not drawing.
 void BM_WalkOnly(benchmark::State& state) {
-  Scene& s = scene();
+  Scene& s = scene(state);
   for (auto _ : state) repaintWalk(s.sim, {});
 }
 
 // The strokes alone, their pixel coordinates worked out beforehand: the part that is drawing.
 void BM_StrokesOnly(benchmark::State& state) {
-  Scene& s = scene();
+  Scene& s = scene(state);
   formLife& w = *s.window;
-  struct Stroke {
-    float x0, y0, x1, y1;
-    int width;
-    QRgb colour;
-  };
   std::vector<Stroke> strokes;
-  repaintWalk(s.sim, [&](float x, float y) {
+  repaintWalk(s.sim, [&](float x, float y, const Sketch&) {
     const LifeCell& cell = cellAt(s.sim, x, y);
     const int width = int(std::nearbyint(std::max(1.0, double(s.sim.zoomFactor) * cell.bodySize)));
     strokes.push_back({float((cell.targetX - s.sim.viewMinX) * w.pixelsPerCellX),
@@ -116,15 +114,21 @@ void BM_StrokesOnly(benchmark::State& state) {
                        float((x - s.sim.viewMinX) * w.pixelsPerCellX), float((y - s.sim.viewMinY) * w.pixelsPerCellY),
                        width, QRgb(cell.displayColour)});
   });
-  QImage& picture = w.picLife->picture();
+  const StrokeTarget target(w.picLife->picture());
+  StrokeRaster raster;
   for (auto _ : state)
-    for (const Stroke& k : strokes) drawStroke(picture, k.x0, k.y0, k.x1, k.y1, k.width, k.colour);
+    for (const Stroke& k : strokes) raster.draw(target, k);
 }
 
-BENCHMARK(BM_RepaintView)->Name("repaint/fast")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterReference)->Name("repaint/reference")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkOnly)->Name("repaint_part/walk")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StrokesOnly)->Name("repaint_part/strokes")->Unit(benchmark::kMillisecond);
+void organismCounts(benchmark::internal::Benchmark* b) {
+  for (int n : {1'000, 20'000, 100'000}) b->Arg(n);
+  b->ArgName("organisms")->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_RepaintView)->Name("repaint/fast")->Apply(organismCounts);
+BENCHMARK(BM_QPainterReference)->Name("repaint/reference")->Apply(organismCounts);
+BENCHMARK(BM_WalkOnly)->Name("repaint_part/walk")->Apply(organismCounts);
+BENCHMARK(BM_StrokesOnly)->Name("repaint_part/strokes")->Apply(organismCounts);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -3,9 +3,17 @@
 #include "core/world.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+// Bit for bit, so that a target point that is not a number still compares.
+bool sketchMatchesRecord(const Simulation& sim, int x, int y) {
+  const Sketch* kept = sim.liveList.sketchAt(x, y);
+  const Sketch fresh = sketchOf(sim.world[y * kWorldWidth + x]);
+  return kept && std::memcmp(kept, &fresh, sizeof fresh) == 0;
+}
 
 std::optional<std::string> listedCellsLive(const Simulation& sim) {
   std::optional<std::string> violation;
@@ -15,6 +23,7 @@ std::optional<std::string> listedCellsLive(const Simulation& sim) {
     if (violation) return;
     if (x < 0 || x >= kWorldWidth || y < 0 || y >= kWorldHeight) violation = "entry outside the world " + at(x, y);
     else if (!sim.world[y * kWorldWidth + x].isAlive()) violation = "entry names a dead cell " + at(x, y);
+    else if (!sketchMatchesRecord(sim, x, y)) violation = "sketch differs from the record " + at(x, y);
   });
   if (!violation && entries != sim.liveList.size()) violation = "entry count differs from the list size";
   return violation;

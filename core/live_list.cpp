@@ -59,11 +59,16 @@ void LiveList::rebuild(int capacity) {
   // Compacted in place: a fresh buffer here would be fresh memory, whose first touch costs far
   // more than the copy, in the middle of a tick.
   std::size_t kept = 0;
-  for (int32_t cell : slotCell_)
-    if (cell >= 0) slotCell_[kept++] = cell;
+  for (std::size_t slot = 0; slot < slotCell_.size(); ++slot) {
+    if (slotCell_[slot] < 0) continue;
+    slotSketch_[kept] = slotSketch_[slot];
+    slotCell_[kept++] = slotCell_[slot];
+  }
   slotCell_.resize(kept);
+  slotSketch_.resize(kept);
   capacity_ = capacity;
   slotCell_.reserve(capacity_);
+  slotSketch_.reserve(capacity_);
   tree_.assign(capacity_ + 1, 0);
   for (int slot = 0; slot < int(kept); ++slot) {
     slotOfCell_[slotCell_[slot]] = slot;
@@ -84,6 +89,7 @@ bool LiveList::append(int x, int y) {
   }
   const int slot = int(slotCell_.size());
   slotCell_.push_back(cell);
+  slotSketch_.emplace_back();
   slotOfCell_[cell] = slot;
   const int length = entryLength(x, y);
   addLength(slot, length);
@@ -139,6 +145,7 @@ void LiveList::clear() {
   for (int32_t cell : slotCell_)
     if (cell >= 0) slotOfCell_[cell] = -1;
   slotCell_.clear();
+  slotSketch_.clear();
   count_ = 0;
   totalLength_ = 0;
   rebuild(1024);

@@ -1,7 +1,10 @@
 #pragma once
 // The scheduler's roster of live organisms. It behaves exactly like one text of entries
 // "[X,Y]" (uppercase hex) searched from a 1-based character cursor, but finds, adds and removes
-// in logarithmic time: entry lengths sit in a Fenwick tree over append-ordered slots.
+// in logarithmic time: entry lengths sit in a Fenwick tree over append-ordered slots. Beside each
+// entry it keeps the organism's sketch, which the live-list procedures keep up to date.
+
+#include "core/sketch.h"
 
 #include <cstdint>
 #include <string>
@@ -41,13 +44,33 @@ public:
   /// Visits every entry once in the order repeated `next` calls would, starting after the
   /// current entry (the one whose "[" the cursor is on) and ending with it; the cursor stays.
   template <class F> void forEachAfterCurrent(F&& visit) const {
+    forEachSketchAfterCurrent([&](int x, int y, const Sketch&) { visit(x, y); });
+  }
+
+  /// Visits every entry and its sketch like forEachAfterCurrent.
+  template <class F> void forEachSketchAfterCurrent(F&& visit) const {
     if (count_ == 0 || cursor < 1 || cursor > totalLength_) return;
     const int current = slotHoldingChar(cursor);
     const int slots = int(slotCell_.size());
-    for (int i = 1; i <= slots; ++i) {
-      const int32_t cell = slotCell_[(current + i) % slots];
-      if (cell >= 0) visit(cell % kWidth, cell / kWidth);
-    }
+    const auto visitSlots = [&](int from, int to) {
+      for (int slot = from; slot < to; ++slot) {
+        const int32_t cell = slotCell_[slot];
+        if (cell >= 0) visit(cell % kWidth, cell / kWidth, slotSketch_[slot]);
+      }
+    };
+    visitSlots(current + 1, slots);
+    visitSlots(0, current + 1);
+  }
+
+  /// The sketch kept for a listed cell, or nullptr when it is not listed.
+  const Sketch* sketchAt(int x, int y) const {
+    const int32_t slot = slotOfCell_[y * kWidth + x];
+    return slot < 0 ? nullptr : &slotSketch_[slot];
+  }
+  /// Replaces the sketch of a listed cell; an unlisted cell keeps none.
+  void setSketch(int x, int y, const Sketch& sketch) {
+    const int32_t slot = slotOfCell_[y * kWidth + x];
+    if (slot >= 0) slotSketch_[slot] = sketch;
   }
 
   static int entryLength(int x, int y);
@@ -64,6 +87,7 @@ private:
 
   std::vector<int32_t> slotOfCell_;  ///< per cell: its slot, or -1
   std::vector<int32_t> slotCell_;    ///< per slot: its cell, or -1 once removed
+  std::vector<Sketch> slotSketch_;   ///< per slot: what the repaint draws and counts
   std::vector<int32_t> tree_;        ///< Fenwick tree of entry lengths, 1-based
   int capacity_ = 0;
   int32_t count_ = 0;

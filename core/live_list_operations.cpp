@@ -27,10 +27,18 @@ std::string liveListEntry(const Simulation& sim, float x, float y) {
 void addToLiveList(Simulation& sim, float x, float y) {
   int column, row;
   listedCell(sim, x, y, column, row);
-  if (!sim.liveList.append(column, row)) return;
+  const bool added = sim.liveList.append(column, row);
+  const LifeCell& cell = cellAtIndex(sim, column, row);
+  sim.liveList.setSketch(column, row, sketchOf(cell));
+  if (!added) return;
   ++sim.population;
-  if (cellAtIndex(sim, column, row).motility > 0) ++sim.animalCount;
+  if (cell.motility > 0) ++sim.animalCount;
   else ++sim.plantCount;
+}
+
+void refreshSketch(Simulation& sim, float x, float y) {
+  const int column = worldColumn(x), row = worldRow(y);
+  sim.liveList.setSketch(column, row, sketchOf(cellAtIndex(sim, column, row)));
 }
 
 void removeFromLiveList(Simulation& sim, float x, float y) {

@@ -5,8 +5,10 @@
 #include <functional>
 
 struct Simulation;
+struct Sketch;
 
-using DrawItem = std::function<void(float x, float y)>;
+/// Draws the organism listed at (x, y), whose record the sketch sums up.
+using DrawItem = std::function<void(float x, float y, const Sketch& sketch)>;
 
 /// Walks every entry once, starting after the next one; drawItem may be empty (headless).
 void repaintWalk(Simulation& sim, const DrawItem& drawItem);

@@ -25,8 +25,11 @@ void resetSimulation(Simulation& sim, RandomSource& random, Clock& clock) {
 
 namespace {
 int wrapIndex(float v, int size) {
+  // Nearly every coordinate asked about lies on the world already; those need no division.
+  const double nearestV = std::nearbyint(double(v));
+  if (nearestV >= 0 && nearestV < size) return int(nearestV);
   if (!std::isfinite(v)) return 0;
-  const double n = std::fmod(std::nearbyint(double(v)), double(size));
+  const double n = std::fmod(nearestV, double(size));
   const int i = int(n);
   return i < 0 ? i + size : i;
 }

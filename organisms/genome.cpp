@@ -92,4 +92,6 @@ void expressGene(Simulation& sim, float& x, float& y) {
   const int op = readCodon(sim, x, y);
   const int v = readCodon(sim, x, y);
   executeGene(c, op, v);
+  // Motility and body size change what the view draws and counts.
+  refreshSketch(sim, x, y);
 }

@@ -123,7 +123,11 @@ bool sweepRing(Simulation& sim, float& cx, float& cy, float r, const SearchReque
   for (;;) {
     lookahead.requestAndTurn(sim);
     c = ringPoint(sim, cx, cy, r, h + a);
-    if (!cellAt(sim, c.x, c.y).isAlive()) c = ringPoint(sim, cx, cy, r, h - a);
+    bool alive = cellAt(sim, c.x, c.y).isAlive();
+    if (!alive) {
+      c = ringPoint(sim, cx, cy, r, h - a);
+      alive = cellAt(sim, c.x, c.y).isAlive();
+    }
     a = a + step;
     if (nearest(c.x) == centreColumn || nearest(c.y) == centreRow) {
       if (a > kGiveUpAngle) return false;
@@ -131,7 +135,7 @@ bool sweepRing(Simulation& sim, float& cx, float& cy, float r, const SearchReque
     }
     // Before the back of the ring and within the time limit, only a suitable organism will do.
     const bool patient = a <= kPi;
-    if (patient && !cellAt(sim, c.x, c.y).isAlive() && secondsWithin(sim, t0, kRingPatience)) continue;
+    if (patient && !alive && secondsWithin(sim, t0, kRingPatience)) continue;
     if (request.mateTest && patient && !isSuitableMate(sim, cx, cy, c.x, c.y) &&
         secondsWithin(sim, t0, kRingPatience))
       continue;

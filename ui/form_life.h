@@ -5,6 +5,7 @@
 
 #include "core/cell.h"
 #include "core/rules.h"
+#include "core/sketch.h"
 #include "simulation/scheduler.h"
 #include "organisms/seeding.h"
 #include "ui/stroke_raster.h"
@@ -118,9 +119,8 @@ private:
   void countDialog(const QString& title, const QString& question, int sign, bool seeding);
   void seedWithProgress(double n);
   void showCounts();
-  /// Works out the stroke of the organism at (x, y), if there is one, for drawQueuedStrokes.
-  void queueItem(float x, float y);
-  void drawQueuedStrokes();
+  /// Works out the stroke of the organism at (x, y), a position inside the world, from its sketch.
+  void queueStroke(float x, float y, const Sketch& sketch);
   /// The zoom item's checked state and caption, from the zoom factor.
   void updateZoomItem();
   double randomRestartCount();
@@ -136,5 +136,6 @@ private:
   int longWork_ = 0;  ///< seeding in progress: ticks wait
   bool relayoutPending_ = false;  ///< the window changed size during a seeding
   int progressDelayMs_ = 500;
+  StrokeRaster strokeRaster_;
   std::vector<Stroke> strokes_;  ///< the strokes of one repaint, in list order
 };

@@ -29,40 +29,35 @@ void formLife::showCounts() {
   lblAntCount->setText(QString::fromStdString(labelNumberText(sim_.animalCount)));
 }
 
-// The walk only works out each displayed organism's stroke; the strokes are drawn after it, in
-// the same order. Reading an organism's record waits on memory: with only light work between
-// them the walk's reads overlap, where drawing between them would make each one wait in turn.
+// The walk works out the strokes and they are drawn after it, in the same order, so that the
+// drawing can ask for the image rows of the strokes ahead.
 void formLife::drawGrid() {
   strokes_.clear();
-  repaintWalk(sim_, [this](float x, float y) { queueItem(x, y); });
-  drawQueuedStrokes();
+  // Every listed position lies inside the world.
+  repaintWalk(sim_, [this](float x, float y, const Sketch& sketch) { queueStroke(x, y, sketch); });
+  strokeRaster_.drawAll(StrokeTarget(picLife->picture()), strokes_);
   showCounts();
   picLife->update();
 }
 
+// A position whose cell lies beyond the world draws nothing, so the area beyond the world stays
+// empty.
 void formLife::DrawItemXY(float x, float y) {
-  strokes_.clear();
-  queueItem(x, y);
-  drawQueuedStrokes();
-}
-
-void formLife::drawQueuedStrokes() {
-  QImage& picture = picLife->picture();
-  for (const Stroke& stroke : strokes_) drawStroke(picture, stroke);
-}
-
-void formLife::queueItem(float x, float y) {
   if (!insideWorld(x, y)) return;
-  const LifeCell& cell = cellAtIndex(sim_, int(std::nearbyint(x)), int(std::nearbyint(y)));
-  if (!cell.isAlive()) return;
-  double w = double(sim_.zoomFactor) * cell.bodySize;
+  strokes_.clear();
+  queueStroke(x, y, sketchOf(cellAt(sim_, x, y)));
+  strokeRaster_.drawAll(StrokeTarget(picLife->picture()), strokes_);
+}
+
+// A stroke from the target point to the position.
+void formLife::queueStroke(float x, float y, const Sketch& sketch) {
+  if (!sketch.alive()) return;
+  double w = double(sim_.zoomFactor) * sketch.bodySize;
   if (w < 1) w = 1;
   const int width = int(std::min(std::nearbyint(w), 32767.0));
-  const QRgb colour = packedToRgb(cell.displayColour);
-  // A stroke from the target point to the position; a position whose cell lies beyond the
-  // world was returned above, so the area beyond the world stays empty.
-  const float fromX = float((double(cell.targetX) - sim_.viewMinX) * pixelsPerCellX);
-  const float fromY = float((double(cell.targetY) - sim_.viewMinY) * pixelsPerCellY);
+  const QRgb colour = packedToRgb(sketch.displayColour());
+  const float fromX = float((double(sketch.targetX) - sim_.viewMinX) * pixelsPerCellX);
+  const float fromY = float((double(sketch.targetY) - sim_.viewMinY) * pixelsPerCellY);
   const float toX = float((double(x) - sim_.viewMinX) * pixelsPerCellX);
   const float toY = float((double(y) - sim_.viewMinY) * pixelsPerCellY);
   strokes_.push_back({fromX, fromY, toX, toY, width, colour});

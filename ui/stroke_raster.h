@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <cstdint>
+#include <vector>
+
 /// One organism's stroke in pixels: from its target point to its position.
 struct Stroke {
   float fromX, fromY, toX, toY;
@@ -18,3 +21,50 @@ void drawStroke(QImage& image, float x0, float y0, float x1, float y1, int width
 inline void drawStroke(QImage& image, const Stroke& s) {
   drawStroke(image, s.fromX, s.fromY, s.toX, s.toY, s.width, s.colour);
 }
+
+/// The pixels of a 32-bit image that strokes go into, found once for many strokes; take it afresh
+/// after the image changes. Another depth of image takes no strokes.
+struct StrokeTarget {
+  explicit StrokeTarget(QImage& picture);
+  QImage* image;
+  uint32_t* bits = nullptr;
+  qsizetype stride = 0;  ///< pixels per scan line
+  int width = 0, height = 0;
+};
+
+/// Draws strokes exactly as drawStroke does, faster for the many short strokes of a repaint: the
+/// rows of a stroke near the image come from a table, worked out once per width and offset
+/// between the two ends by the same arithmetic.
+class StrokeRaster {
+public:
+  StrokeRaster();
+  void draw(const StrokeTarget& target, const Stroke& stroke);
+  /// Draws the strokes in order; the image rows of the strokes a few places on are asked for
+  /// early, so that the waits on memory of scattered strokes overlap.
+  void drawAll(const StrokeTarget& target, const std::vector<Stroke>& strokes);
+
+private:
+  static constexpr int kMaxWidth = 40;   ///< pixels; wider strokes are drawn one by one
+  static constexpr int kMaxOffset = 48;  ///< pixels between the ends, each way
+  static constexpr int kOffsets = 2 * kMaxOffset + 1;
+  static constexpr int32_t kNotWorkedOut = -1;
+  static constexpr std::size_t kLookahead = 8;  ///< strokes between asking for rows and drawing them
+
+  /// Filled pixels first..last of one row, relative to the first end's pixel; none when first > last.
+  struct Span {
+    int16_t first, last;
+  };
+  struct Shape {
+    int firstRow = 0;  ///< relative to the first end's pixel
+    uint32_t rows = 0;
+    int left = 0, right = 0;  ///< leftmost and rightmost filled pixel
+    uint32_t firstSpan = 0;   ///< index into spans_
+  };
+
+  /// Works out the shape of a width and offset, and notes its index.
+  const Shape& workOut(int32_t& index, int width, long dx, long dy);
+
+  std::vector<int32_t> shapeOf_;  ///< per width and offset: index into shapes_, or kNotWorkedOut
+  std::vector<Shape> shapes_;
+  std::vector<Span> spans_;
+};

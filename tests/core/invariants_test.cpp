@@ -1,4 +1,5 @@
 #include "core/invariants.h"
+#include "simulation/headless_run.h"
 #include "core/repaint.h"
 #include "core/world.h"
 #include "support/scripted_random.h"
@@ -38,6 +39,10 @@ TEST(Invariants, EachKindOfCorruptionIsReported) {
       {"cursor", [](Simulation& s) { s.liveList.cursor = -1; }},
       {"counters", [](Simulation& s) { s.animalCount = 7; }},
       {"not a number", [](Simulation& s) { s.scheduler.currentX = NAN; }},
+      {"sketch differs", [](Simulation& s) { cellAtIndex(s, 10, 20).motility = 0.5f; }},
+      {"sketch differs", [](Simulation& s) { cellAtIndex(s, 10, 20).bodySize = 3; }},
+      {"sketch differs", [](Simulation& s) { cellAtIndex(s, 10, 20).targetY = NAN; }},
+      {"sketch differs", [](Simulation& s) { cellAtIndex(s, 10, 20).displayColour = 0x0000FF; }},
   };
   for (const Case& c : cases) {
     ScriptedRandom random;
@@ -53,6 +58,35 @@ TEST(Invariants, EachKindOfCorruptionIsReported) {
     ASSERT_TRUE(violation.has_value()) << c.expected;
     EXPECT_NE(violation->find(c.expected), std::string::npos) << *violation;
   }
+}
+
+TEST_F(InvariantsFixture, ASketchTakenAfreshMatchesTheChangedRecord) {
+  LifeCell& cell = cellAtIndex(sim, 20, 40);
+  cell.motility = 0;
+  cell.bodySize = 4;
+  cell.targetX = 23;
+  ASSERT_TRUE(findInvariantViolation(sim, false).has_value());
+  refreshSketch(sim, 20, 40);
+  EXPECT_EQ(findInvariantViolation(sim, false), std::nullopt);
+}
+
+// Births, moves, deaths, gene expression and plagues all change what the view draws: the
+// sketches follow each of them.
+TEST(Sketches, FollowTheRecordsThroughARunningWorld) {
+  SeededRandom random(3);
+  ManualClock clock(43200);
+  Simulation sim(random, clock);
+  sim.zoomFactor = 1;
+  computeActiveWindow(sim);
+  startHeadlessWorld(sim, 150, 60);
+  HeadlessHost host(sim);
+  for (int tick = 1; tick <= 3000; ++tick) {
+    runHeadlessTick(sim, host, clock);
+    if (tick % 20 != 0) continue;
+    const auto violation = findInvariantViolation(sim, false);
+    ASSERT_EQ(violation, std::nullopt) << "tick " << tick;
+  }
+  EXPECT_GT(sim.liveList.size(), 0);
 }
 
 }  // namespace

@@ -156,10 +156,11 @@ TEST_F(SchedulerFixture, RepaintWalkCountsTheWindowAndMovesTheCursorOneEntry) {
   plant(300, 500);
   plant(300, 501);  // just outside
   cellAtIndex(sim, 300, 500).motility = 0.5f;
+  refreshSketch(sim, 300, 500);
   zoom(1.5f);
   sim.population = 99;
   std::vector<std::pair<float, float>> drawn;
-  repaintWalk(sim, [&](float x, float y) { drawn.emplace_back(x, y); });
+  repaintWalk(sim, [&](float x, float y, const Sketch&) { drawn.emplace_back(x, y); });
   EXPECT_EQ(sim.population, 2);
   EXPECT_EQ(sim.plantCount, 1);
   EXPECT_EQ(sim.animalCount, 1);
@@ -183,6 +184,7 @@ TEST_F(SchedulerFixture, RepaintWalkOfAManyEntryListMatchesRepeatedNext) {
     plant(x, y);
     if (draw(sim) < 0.3f) cellAtIndex(sim, x, y).motility = 0.5f;
     if (draw(sim) < 0.1f) cellAtIndex(sim, x, y).alive = 0;
+    refreshSketch(sim, float(x), float(y));
   }
   zoom(1.5f);
   float x = 0, y = 0;
@@ -204,7 +206,7 @@ TEST_F(SchedulerFixture, RepaintWalkOfAManyEntryListMatchesRepeatedNext) {
 
   sim.liveList.cursor = cursor;
   std::vector<std::pair<float, float>> drawn;
-  repaintWalk(sim, [&](float dx, float dy) { drawn.emplace_back(dx, dy); });
+  repaintWalk(sim, [&](float dx, float dy, const Sketch&) { drawn.emplace_back(dx, dy); });
   EXPECT_EQ(drawn, expected);
   EXPECT_GT(drawn.size(), 100u);
   EXPECT_EQ(sim.population, alive);
@@ -216,7 +218,7 @@ TEST_F(SchedulerFixture, RepaintWalkOfAManyEntryListMatchesRepeatedNext) {
 TEST_F(SchedulerFixture, RepaintWalkOfAnEmptyListDrawsNothing) {
   sim.population = 5;
   int drawn = 0;
-  repaintWalk(sim, [&](float, float) { ++drawn; });
+  repaintWalk(sim, [&](float, float, const Sketch&) { ++drawn; });
   EXPECT_EQ(drawn, 0);
   EXPECT_EQ(sim.population, 0);
 }

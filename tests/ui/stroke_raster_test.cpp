@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,4 +132,28 @@ TEST(StrokeRaster, ExtremeCoordinatesNeverWriteOutsideTheImage) {
   drawStroke(untouched, 20, 15, nan, 3, 2, kInk);
   EXPECT_EQ(inked(untouched), 0);
 }
+// The table of the fast raster is worked out by the same arithmetic as drawStroke: strokes of
+// every width up to past the table's, ends up to past its offsets, whole and half pixels, inside
+// the image and across its edges, come out alike pixel for pixel.
+TEST(StrokeRaster, TheTableDrawsWhatEachStrokeDrawsAlone) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> place(-30, 130), offset(-60, 60);
+  StrokeRaster raster;
+  QImage one = blank(100, 80), table = blank(100, 80);
+  for (int round = 0; round < 4000; ++round) {
+    one.fill(0);
+    table.fill(0);
+    for (int k = 0; k < 5; ++k) {
+      float x0 = place(rng), y0 = place(rng) * 0.8f;
+      if (rng() % 3 == 0) x0 = std::floor(x0) + 0.5f;  // ties of the rounding
+      const float x1 = x0 + offset(rng) * (rng() % 2 ? 1.0f : 0.2f), y1 = y0 + offset(rng) * (rng() % 2 ? 1.0f : 0.2f);
+      const int width = 1 + int(rng() % 48);
+      const QRgb colour = qRgb(int(rng() % 256), int(rng() % 256), 1 + k);
+      drawStroke(one, x0, y0, x1, y1, width, colour);
+      raster.draw(StrokeTarget(table), {x0, y0, x1, y1, width, colour});
+    }
+    ASSERT_EQ(std::memcmp(one.constBits(), table.constBits(), std::size_t(one.sizeInBytes())), 0) << "round " << round;
+  }
+}
+
 }  // namespace

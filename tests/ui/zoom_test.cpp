@@ -159,7 +159,7 @@ struct TickingHost : SchedulerHost {
   TickingHost(Simulation& s, ManualClock& c) : sim(s), clock(c) {}
   void yieldToWindow() override { clock.advance(0.02); }
   void repaintView() override {
-    repaintWalk(sim, [this](float x, float y) {
+    repaintWalk(sim, [this](float x, float y, const Sketch&) {
       ++drawn;
       if (!insideWorld(x, y)) ++drawnOutsideWorld;
       if (x < sim.viewMinX || x > sim.viewMaxX || y < sim.viewMinY || y > sim.viewMaxY) ++drawnOutsideWindow;

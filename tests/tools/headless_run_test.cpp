@@ -1,12 +1,11 @@
 #include "core/headless_run.h"
 #include "core/state_hash.h"
 #include "core/world.h"
+#include "support/program_run.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -59,26 +58,9 @@ TEST(StateHash, NoticesAChangeAnywhere) {
   EXPECT_NE(computeStateHash(sim), listed);
 }
 
-/// Output and exit status of the headless program run with `arguments`.
-struct ProgramRun { std::string output; int status; };
+std::string programPath() { return toolPath("kestrelle_headless"); }
 
-/// The program beside this test's build: <build>/tests/test_tools next to <build>/tools/.
-std::string programPath() {
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path() / "tools" / "kestrelle_headless").string();
-}
-
-ProgramRun runProgram(const std::string& arguments) {
-  const std::string program = programPath();
-  ProgramRun run{"", -1};
-  FILE* pipe = popen((program + " " + arguments + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-  run.status = pclose(pipe);
-  return run;
-}
+ProgramRun runProgram(const std::string& arguments) { return runTool("kestrelle_headless", arguments); }
 
 struct HeadlessProgram : ::testing::Test {
   void SetUp() override {

@@ -60,15 +60,28 @@ def script_text(sets: dict, highest: int) -> str:
     return "\n".join(lines + ["unset output"]) + "\n"
 
 
+def remove_stale_pictures(plots: Path, sets: dict) -> None:
+    """A set that has no finished run now (its runs failed, or it left the description) keeps
+    no picture from an earlier sweep."""
+    current = {f"set-{name}.{kind}" for name in sets for kind in ("png", "dat")}
+    if sets:
+        current |= {"sets-population.png", "sets-animals.png"}
+    for path in [*plots.glob("set-*.png"), *plots.glob("set-*.dat"), *plots.glob("sets-*.png")]:
+        if path.name not in current:
+            path.unlink()
+
+
 def draw_plots(folder: Path, finished: list) -> list:
     """Writes the data, the gnuplot script (kept, to adjust the plots by hand) and the PNGs;
     returns the PNGs' paths."""
     sets = defaultdict(list)
     for s in finished:
         sets[s.run.set_name].append(s)
+    plots = folder / PLOTS_FOLDER
+    if plots.is_dir():
+        remove_stale_pictures(plots, sets)
     if not sets:
         return []
-    plots = folder / PLOTS_FOLDER
     plots.mkdir(exist_ok=True)
     for name, series in sets.items():
         write_atomically(plots / f"set-{name}.dat", data_text(series))

@@ -151,9 +151,11 @@ def read_seeds(value: str, where: str) -> list:
         seeds += range(first, last + 1)
     if not seeds:
         raise DescriptionError(f"{where}: seeds needs at least one seed.")
-    if len(set(seeds)) != len(seeds):
-        repeated = next(s for s in seeds if seeds.count(s) > 1)
-        raise DescriptionError(f"{where}: the seed {repeated} is given twice.")
+    seen = set()
+    for seed in seeds:
+        if seed in seen:
+            raise DescriptionError(f"{where}: the seed {seed} is given twice.")
+        seen.add(seed)
     return seeds
 
 

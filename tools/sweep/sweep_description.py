@@ -21,6 +21,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 MAX_SEEDS = 100_000
+MAX_RUNS = 1_000_000
 MAX_SEED = 2**53  # seeds above this would not reach the runner exactly
 DEFAULT_EVERY = "100"  # ticks between two rows of a run's CSV, enough points for the plots
 
@@ -83,7 +84,7 @@ def read_description(path: Path) -> Sweep:
     except OSError as error:
         raise DescriptionError(f"cannot read the sweep description {path}: {error.strerror}.") from None
     try:
-        text = data.decode("utf-8")
+        text = data.decode("utf-8-sig")
     except UnicodeDecodeError:
         raise DescriptionError(f"{path} is not UTF-8 text.") from None
     return parse_description(text, str(path))
@@ -120,6 +121,8 @@ def parse_description(text: str, source: str) -> Sweep:
         raise DescriptionError(f"{source} gives no seeds (a line such as: seeds 1-4).")
     if not sets:
         sets = [OptionSet("default")]
+    if len(sets) * len(seeds) > MAX_RUNS:
+        raise DescriptionError(f"{source} makes {len(sets) * len(seeds)} runs; a sweep takes at most {MAX_RUNS}.")
     return Sweep(seeds, [merged(common, s) for s in sets])
 
 

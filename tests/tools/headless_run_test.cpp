@@ -2,14 +2,13 @@
 #include "core/sound_events.h"
 #include "core/state_hash.h"
 #include "core/world.h"
+#include "support/program_run.h"
 #include "support/scripted_random.h"
 #include "support/shared_simulation.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,26 +105,10 @@ TEST(StateHash, NoticesAChangeAnywhere) {
   EXPECT_NE(computeStateHash(sim), listed);
 }
 
-/// Output and exit status of a program run with `arguments`.
-struct ProgramRun { std::string output; int status; };
-
-/// A program beside this test's build: <build>/tests/test_tools next to <build>/tools/.
-std::string programPath(const char* name = "kestrelle_headless") {
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path() / "tools" / name).string();
-}
+std::string programPath(const char* name = "kestrelle_headless") { return toolPath(name); }
 
 ProgramRun runProgram(const std::string& arguments, const char* name = "kestrelle_headless") {
-  const std::string program = programPath(name);
-  ProgramRun run{"", -1};
-  FILE* pipe = popen((program + " " + arguments + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return runTool(name, arguments);
 }
 
 struct HeadlessProgram : ::testing::Test {

@@ -74,7 +74,10 @@ WindowRun runWindow(double plants, double animals, uint64_t ticks) {
   window.formResize();
   window.postInitialize(plants);
   window.population.seed(sim, -animals, {});
+  // The scheduler and the list's cursor are left as the walks over the first world moved them;
+  // the headless runner starts with fresh ones.
   sim.scheduler = SchedulerState{};
+  sim.liveList.cursor = 0;
   WindowRun result;
   result.times = timed([&] {
     run.setPaused(false);

@@ -6,13 +6,24 @@
 #include "core/world.h"
 #include "sound/alsa_tone_output.h"
 #include "sound/melodies.h"
+#include "ui/command_line.h"
 #include "ui/form_life.h"
+#include "ui/run_control.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const CommandLine commandLine = parseCommandLine(arguments);
+  if (commandLine.exitStatus) {
+    std::fputs(commandLine.message.toLocal8Bit().constData(), *commandLine.exitStatus == 0 ? stdout : stderr);
+    return *commandLine.exitStatus;
+  }
+  const WindowOptions& options = commandLine.options;
+
   if (const std::optional<std::string> missing = missingDisplay()) {
     std::fprintf(stderr,
                  "No display could be opened (%s), so the window cannot be shown; to run the simulation "
@@ -20,14 +31,20 @@ int main(int argc, char** argv) {
                  missing->c_str());
     return 2;
   }
+
   QApplication app(argc, argv);
-  SeededRandom random;
+  QApplication::setDesktopFileName(QStringLiteral("kestrelle"));
+  SeededRandom random(options.seed.value_or(1));
   SystemClock clock;
   Simulation sim(random, clock);
   const std::unique_ptr<ToneOutput> tones = makeSystemToneOutput();
   MelodyPlayer melodies(*tones, clock);
   sim.sounds = &melodies;
-  formLife window(sim, nullptr, &random);
+  formLife window(sim, nullptr, options.seed ? nullptr : &random);
+  // Tones block the program for their length; a fast run goes on without them.
+  QObject::connect(window.runControl, &RunControl::speedChanged, [&melodies](bool fast) { melodies.muted = fast; });
+  window.runControl->setSpeed(options.fast ? RunSpeed::Fast : RunSpeed::Normal);
+  window.runControl->setPaused(options.paused);
   window.show();
   window.activateWindow();
   return app.exec();

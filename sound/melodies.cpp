@@ -24,20 +24,22 @@ void stepMelody(MelodyState& state, const MelodyShape& shape, float now) {
 
 void MelodyPlayer::playDeathTone() {
   stepMelody(death, kDeathMelody, clock_.secondsSinceMidnight());
-  playNote(output_, death.note, 2, 1, 3000);
+  if (!muted) playNote(output_, death.note, 2, 1, 3000);
   death.lastTime = clock_.secondsSinceMidnight();
 }
 
 void MelodyPlayer::playMatingTone() {
   stepMelody(mating, kMatingMelody, clock_.secondsSinceMidnight());
-  playNote(output_, mating.note, 4, 1, 2000);
-  // Two semitones higher and an octave lower; the range is not applied again.
-  playNote(output_, mating.note + 2, 3, 1, 4000);
+  if (!muted) {
+    playNote(output_, mating.note, 4, 1, 2000);
+    // Two semitones higher and an octave lower; the range is not applied again.
+    playNote(output_, mating.note + 2, 3, 1, 4000);
+  }
   mating.lastTime = clock_.secondsSinceMidnight();
 }
 
 void MelodyPlayer::playCloningTone() {
   stepMelody(cloning, kCloningMelody, clock_.secondsSinceMidnight());
-  playNote(output_, cloning.note, 3, 1, 2000);
+  if (!muted) playNote(output_, cloning.note, 3, 1, 2000);
   cloning.lastTime = clock_.secondsSinceMidnight();
 }

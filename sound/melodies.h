@@ -36,6 +36,8 @@ public:
   void playCloningTone() override;
 
   MelodyState death, mating, cloning;
+  /// Muted, the melodies walk on as events come but no tone sounds and nothing waits for one.
+  bool muted = false;
 
 private:
   ToneOutput& output_;

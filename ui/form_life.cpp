@@ -5,6 +5,7 @@
 #include "ui/caption_button.h"
 #include "ui/pointer_actions.h"
 #include "ui/program_version.h"
+#include "ui/run_control.h"
 #include "ui/virtual_keys.h"
 #include "ui/window_icon.h"
 #include "ui/world_view.h"
@@ -64,6 +65,8 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* clo
   }
   buildControls();
   buildOptionsMenu();
+  runControl = new RunControl(sim_, *this, *tmrMultiTask, *this);
+  runControl->mayTick = [this] { return longWork_ == 0; };
   formInitialize();
 }
 
@@ -236,10 +239,12 @@ bool formLife::eventFilter(QObject* watched, QEvent* event) {
 
 void formLife::tmrMultiTaskTimer() {
   if (longWork_ > 0) return;  // a tick must not start inside a command's seeding
-  runTick(sim_, *this);
+  runControl->timerTick();
 }
 
-void formLife::yieldToWindow() { QCoreApplication::processEvents(); }
+void formLife::yieldToWindow() {
+  if (runControl->eventsDue()) QCoreApplication::processEvents();
+}
 
 void formLife::picLifeKeyDown(QKeyEvent* event) {
   applyZoomKey(sim_, virtualKeyCode(*event));

@@ -26,6 +26,7 @@ class QMenu;
 class QMouseEvent;
 class QPushButton;
 class QTimer;
+class RunControl;
 class SeededRandom;
 class WorldView;
 struct Simulation;
@@ -58,6 +59,8 @@ public:
   QTimer* tmrMultiTask;
   QMenu* mOptions;
   QAction* mChkZoomFactor;
+  /// The Run menu and the status line, beside the controls above.
+  RunControl* runControl;
   QAction* ruleItem(Rule rule) const { return ruleItems_[int(rule)]; }
 
   // The window's events, in start-up order; Qt raises them, tests may call them directly.

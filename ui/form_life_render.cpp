@@ -5,6 +5,7 @@
 #include "core/world.h"
 #include "ui/form_life.h"
 #include "ui/palette.h"
+#include "ui/run_control.h"
 #include "ui/stroke_raster.h"
 #include "ui/world_view.h"
 
@@ -75,7 +76,14 @@ void formLife::applyPalette() {
 }
 
 void formLife::repaintView() {
+  // A fast run walks the list at every repaint, as the world's dynamics need, but draws less often.
+  if (!runControl->drawingDue()) {
+    repaintWalk(sim_, {});
+    return;
+  }
+  const auto start = runControl->wallTime();
   showCounts();
   picLife->clear();
   drawGrid();
+  runControl->drawingTook(runControl->wallTime() - start);
 }

@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/world.h"
 #include "ui/form_life.h"
+#include "ui/run_control.h"
 #include "ui/world_view.h"
 
 #include <QTimer>
@@ -24,6 +25,7 @@ void formLife::postInitialize(double n) {
   picLife->setBorderSingle(false);
   seedWithProgress(n);
   tmrMultiTask->start();
+  runControl->worldStarted();
 }
 
 double formLife::randomRestartCount() {

@@ -4,11 +4,16 @@
 #include <QPen>
 #include <QPixmap>
 
-QIcon windowIcon32() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::black);
-  QPainter painter(&pixmap);
+namespace {
+constexpr int kDesignSize = 32;
+}  // namespace
+
+QImage windowIconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(double(size) / kDesignSize, double(size) / kDesignSize);
   struct Stroke {
     QPointF from, to;
     QColor colour;
@@ -24,5 +29,7 @@ QIcon windowIcon32() {
     painter.drawLine(s.from, s.to);
   }
   painter.end();
-  return QIcon(pixmap);
+  return image;
 }
+
+QIcon windowIcon32() { return QIcon(QPixmap::fromImage(windowIconImage(kDesignSize))); }

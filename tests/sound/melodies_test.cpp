@@ -71,6 +71,26 @@ TEST_F(MelodyFixture, QuickSuccessionWalksOneSemitone) {
                                  {208, 30}, {220, 30}}));
 }
 
+// A fast run mutes the melodies: nothing sounds or waits, but the notes walk on.
+TEST_F(MelodyFixture, MutedMelodiesWalkOnWithoutSounding) {
+  player.muted = true;
+  for (const Melody* melody : {&kDeath, &kMating, &kCloning}) {
+    play(*melody);
+    clock.advance(0.3);
+    play(*melody);
+  }
+  EXPECT_TRUE(output.tones.empty());
+  EXPECT_EQ(player.death.note, 15);
+  EXPECT_EQ(player.mating.note, 17);
+  EXPECT_EQ(player.cloning.note, 9);
+  EXPECT_EQ(player.cloning.lastTime, clock.secondsSinceMidnight());
+
+  player.muted = false;
+  play(kDeath);  // 0.6 s after the last death: up 4 from 15
+  EXPECT_EQ(player.death.note, 19);
+  EXPECT_EQ(output.tones, (Tones{{196, 20}}));
+}
+
 TEST_F(MelodyFixture, PausesJumpTheOtherWayUpToTheEndOfTheRange) {
   play(kDeath);
   clock.advance(1.5);

@@ -6,8 +6,10 @@
 #include "sound/melodies.h"
 #include "sound/tone_output.h"
 #include "ui/form_life.h"
+#include "ui/run_control.h"
 #include "ui/world_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -177,6 +179,26 @@ private:
     QCoreApplication::processEvents();
   }
 
+  /// Pause with a few single ticks, or a stretch at fast speed; the run goes on normally after.
+  void runControl() {
+    RunControl& run = *form_.runControl;
+    const uint64_t before = run.ticks();
+    if (pick(2) == 0) {
+      const int n = pick(4);
+      note("pause, " + std::to_string(n) + " single ticks, resume");
+      run.mChkPause->trigger();
+      for (int i = 0; i < n; ++i) run.mSingleTick->trigger();
+      run.mChkPause->trigger();
+    } else {
+      const int n = 1 + pick(200);
+      note("fast for " + std::to_string(n) + " ticks");
+      run.mSpeedFast->trigger();
+      run.runFastSlice(uint64_t(n));
+      run.mSpeedNormal->trigger();
+    }
+    report_.ticks += long(run.ticks() - before);
+  }
+
   void repaintAndRecount() {
     note("repaint");
     form_.repaintView();
@@ -198,6 +220,7 @@ private:
     else if (roll < 83) pointer();
     else if (roll < 90) flipSwitch();
     else if (roll < 94) resizeWindow();
+    else if (roll < 97) runControl();
     else repaintAndRecount();
   }
 

@@ -1,0 +1,44 @@
+#include "core/run_clock.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kSecondsPerDay = 86400;
+
+double timeOfDay(double seconds) {
+  const double t = std::fmod(seconds, kSecondsPerDay);
+  return t < 0 ? t + kSecondsPerDay : t;
+}
+}  // namespace
+
+double RunClock::wallReading() {
+  const float wall = wall_.secondsSinceMidnight();
+  // Without an offset the reading is the wall clock's own, bit for bit.
+  return offset_ == 0 ? double(wall) : timeOfDay(double(wall) + offset_);
+}
+
+float RunClock::secondsSinceMidnight() {
+  return simulated_ ? simulatedClock_.secondsSinceMidnight() : float(wallReading());
+}
+
+void RunClock::runSimulated() {
+  if (simulated_) return;
+  simulatedClock_.set(wallReading());
+  simulated_ = true;
+}
+
+void RunClock::runOnWall() {
+  if (!simulated_) return;
+  simulated_ = false;
+  const double wanted = double(simulatedClock_.secondsSinceMidnight());
+  const double wall = double(wall_.secondsSinceMidnight());
+  // The offset is kept within half a day either way, so a fast run that crossed midnight
+  // carries on from the reading it reached.
+  double offset = timeOfDay(wanted - wall);
+  if (offset > kSecondsPerDay / 2) offset -= kSecondsPerDay;
+  offset_ = offset;
+}
+
+void RunClock::advance(double seconds) {
+  if (simulated_) simulatedClock_.advance(seconds);
+}

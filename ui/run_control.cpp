@@ -1,0 +1,215 @@
+#include "ui/run_control.h"
+
+#include "simulation/headless_run.h"
+#include "simulation/scheduler.h"
+#include "core/world.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+/// Work between two visits of the event loop in a fast run: well inside the 20 ms that keep the
+/// window responsive.
+constexpr auto kFastSlice = 15ms;
+/// A fast run draws the view at most this often; the repaint walks still follow the run's clock.
+constexpr auto kFastDrawingInterval = 100ms;
+/// A fast run leaves at least this many times a drawing's duration between two drawings.
+constexpr int kDrawingShare = 5;
+/// The status line is refreshed at most five times a second.
+constexpr int kStatusIntervalMs = 200;
+/// How long a fast run that cannot tick (world not started, window busy) waits to try again.
+constexpr int kFastRetryMs = 10;
+/// Ticks per second are measured over about this long.
+constexpr auto kRateSpan = 1s;
+
+/// Space clicks the push button that has the focus, as it always did; elsewhere it pauses.
+class SpaceForFocusedButtons final : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+QString simulatedTimeText(uint64_t ticks) {
+  const uint64_t hundredths = ticks;  // one tick is 10 ms
+  const uint64_t seconds = hundredths / 100;
+  return QStringLiteral("%1:%2:%3.%4")
+      .arg(seconds / 3600)
+      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+      .arg(hundredths / 10 % 10);
+}
+}  // namespace
+
+RunControl::RunControl(Simulation& sim, SchedulerHost& host, const QTimer& schedulerTimer, QMainWindow& window)
+    : QObject(&window), sim_(sim), host_(host), schedulerTimer_(schedulerTimer), simulationClock_(sim.clock),
+      clock_(*sim.clock) {
+  sim_.clock = &clock_;
+
+  mRun = window.menuBar()->addMenu(QStringLiteral("&Run"));
+  mRun->setObjectName(QStringLiteral("mRun"));
+  mChkPause = mRun->addAction(QStringLiteral("&Pause"));
+  mChkPause->setObjectName(QStringLiteral("mChkPause"));
+  mChkPause->setCheckable(true);
+  mChkPause->setShortcut(QKeySequence(Qt::Key_Space));
+  connect(mChkPause, &QAction::triggered, this, &RunControl::setPaused);
+  mSingleTick = mRun->addAction(QStringLiteral("Single &Tick"));
+  mSingleTick->setObjectName(QStringLiteral("mSingleTick"));
+  mSingleTick->setShortcut(QKeySequence(Qt::Key_Period));
+  connect(mSingleTick, &QAction::triggered, this, &RunControl::singleTick);
+  mRun->addSeparator();
+  auto* speeds = new QActionGroup(this);
+  mSpeedNormal = mRun->addAction(QStringLiteral("Speed: &Normal"));
+  mSpeedNormal->setObjectName(QStringLiteral("mSpeedNormal"));
+  mSpeedFast = mRun->addAction(QStringLiteral("Speed: &Fast"));
+  mSpeedFast->setObjectName(QStringLiteral("mSpeedFast"));
+  for (QAction* item : {mSpeedNormal, mSpeedFast}) {
+    item->setCheckable(true);
+    speeds->addAction(item);
+  }
+  mSpeedNormal->setChecked(true);
+  connect(mSpeedNormal, &QAction::triggered, this, [this] { setSpeed(RunSpeed::Normal); });
+  connect(mSpeedFast, &QAction::triggered, this, [this] { setSpeed(RunSpeed::Fast); });
+
+  auto* buttonKeys = new SpaceForFocusedButtons(this);
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) button->installEventFilter(buttonKeys);
+
+  statusLine = new QLabel(&window);
+  statusLine->setObjectName(QStringLiteral("statusLine"));
+  // The line must not set a minimum width: the window shrinks as far as it always could.
+  statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  window.statusBar()->addWidget(statusLine, 1);
+  statusLine->setText(statusText());
+
+  fastTimer_.setInterval(0);
+  connect(&fastTimer_, &QTimer::timeout, this, [this] { runFastSlice(); });
+  statusTimer_.setInterval(kStatusIntervalMs);
+  connect(&statusTimer_, &QTimer::timeout, this, &RunControl::refreshStatus);
+  statusTimer_.start();
+}
+
+RunControl::~RunControl() { sim_.clock = simulationClock_; }
+
+void RunControl::setPaused(bool paused) {
+  paused_ = paused;
+  mChkPause->setChecked(paused);
+  updateFastTimer();
+}
+
+void RunControl::setSpeed(RunSpeed speed) {
+  if (speed == speed_) return;
+  speed_ = speed;
+  (speed == RunSpeed::Fast ? mSpeedFast : mSpeedNormal)->setChecked(true);
+  if (speed == RunSpeed::Fast) clock_.runSimulated();
+  else clock_.runOnWall();
+  eventsHandled_ = lastDrawing_ = wallTime();
+  updateFastTimer();
+  Q_EMIT speedChanged(speed == RunSpeed::Fast);
+}
+
+void RunControl::singleTick() {
+  setPaused(true);
+  runOneTick();
+}
+
+void RunControl::timerTick() {
+  if (paused_ || speed_ == RunSpeed::Fast) return;
+  runOneTick();
+}
+
+void RunControl::updateFastTimer() {
+  if (speed_ == RunSpeed::Fast && !paused_) fastTimer_.start(0);
+  else fastTimer_.stop();
+}
+
+bool RunControl::canTick() const { return schedulerTimer_.isActive() && !sim_.scheduler.inTick && mayTick(); }
+
+bool RunControl::runOneTick() {
+  if (!canTick()) return false;
+  runTick(sim_, host_);
+  clock_.advance(kTickInterval);
+  ++ticks_;
+  return true;
+}
+
+void RunControl::runFastSlice(uint64_t limit) {
+  // A slice asked for from inside another one's yield (or before the world runs) waits.
+  if (inSlice_ || !canTick()) {
+    if (fastTimer_.isActive()) fastTimer_.setInterval(kFastRetryMs);
+    return;
+  }
+  if (fastTimer_.isActive()) fastTimer_.setInterval(0);
+  inSlice_ = true;
+  const auto start = wallTime();
+  eventsHandled_ = start;
+  for (uint64_t n = 0; n < limit && speed_ == RunSpeed::Fast && !paused_; ++n) {
+    if (!runOneTick() || wallTime() - start >= kFastSlice) break;
+  }
+  inSlice_ = false;
+}
+
+bool RunControl::eventsDue() { return speed_ == RunSpeed::Normal || intervalPassed(eventsHandled_, kFastSlice); }
+
+bool RunControl::drawingDue() {
+  if (speed_ == RunSpeed::Normal) return true;
+  return intervalPassed(lastDrawing_, std::max<std::chrono::steady_clock::duration>(
+                                          kFastDrawingInterval, kDrawingShare * lastDrawingTook_));
+}
+
+bool RunControl::intervalPassed(std::chrono::steady_clock::time_point& since, std::chrono::steady_clock::duration interval) {
+  const auto now = wallTime();
+  if (now - since < interval) return false;
+  since = now;
+  return true;
+}
+
+double RunControl::ticksPerSecond() {
+  const auto now = wallTime();
+  rateSamples_.emplace_back(now, ticks_);
+  while (rateSamples_.size() > 2 && now - rateSamples_[1].first >= kRateSpan) rateSamples_.pop_front();
+  const auto& [since, ticksThen] = rateSamples_.front();
+  const double seconds = std::chrono::duration<double>(now - since).count();
+  // A restart sets the count back; the rate starts again from there.
+  if (ticksThen > ticks_) rateSamples_.assign(1, {now, ticks_});
+  else if (seconds > 0) rate_ = double(ticks_ - ticksThen) / seconds;
+  return rate_;
+}
+
+QString RunControl::statusText() const {
+  const bool fast = speed_ == RunSpeed::Fast;
+  const QString state = paused_ ? (fast ? QStringLiteral("Paused (Fast)") : QStringLiteral("Paused"))
+                                : (fast ? QStringLiteral("Fast") : QStringLiteral("Normal"));
+  return QStringLiteral("Tick %1   Time %2   %3 ticks/s   Population %4   %5")
+      .arg(ticks_)
+      .arg(simulatedTimeText(ticks_))
+      .arg(std::lround(rate_))
+      .arg(sim_.population)
+      .arg(state);
+}
+
+void RunControl::refreshStatus() {
+  ticksPerSecond();
+  statusLine->setText(statusText());
+}

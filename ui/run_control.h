@@ -1,0 +1,104 @@
+#pragma once
+// Run control beside the window's own controls: the Run menu (pause, single tick, normal or fast
+// speed) and the status line under the window. At normal speed the scheduler's timer ticks as
+// the window always did; a fast run ticks as often as the machine allows on a simulated clock of
+// 10 ms per tick, so the world evolves as it would in real time on an ideal machine.
+
+#include "core/run_clock.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class SchedulerHost;
+struct Simulation;
+
+enum class RunSpeed { Normal, Fast };
+
+class RunControl : public QObject {
+  Q_OBJECT
+public:
+  /// Installs its clock over the simulation's and adds the Run menu and the status line to
+  /// `window`. `schedulerTimer`: ticks run only while it is enabled (the world has started).
+  RunControl(Simulation& sim, SchedulerHost& host, const QTimer& schedulerTimer, QMainWindow& window);
+  ~RunControl() override;
+
+  QMenu* mRun;
+  QAction* mChkPause;
+  QAction* mSingleTick;
+  QAction* mSpeedNormal;
+  QAction* mSpeedFast;
+  QLabel* statusLine;
+
+  /// False while the window is busy with work that ticks must wait for.
+  std::function<bool()> mayTick = [] { return true; };
+  /// Wall time for pacing a fast run and measuring the rate (tests set it by hand).
+  std::function<std::chrono::steady_clock::time_point()> wallTime = [] { return std::chrono::steady_clock::now(); };
+
+  bool paused() const { return paused_; }
+  RunSpeed speed() const { return speed_; }
+  void setPaused(bool paused);
+  void setSpeed(RunSpeed speed);
+  /// Pauses, then runs one tick when one can run now.
+  void singleTick();
+
+  /// The scheduler timer's event: one tick at normal speed, none while paused or fast.
+  void timerTick();
+  /// Ticks of a fast run until a slice of work is done or `limit` ticks have run.
+  void runFastSlice(uint64_t limit = UINT64_MAX);
+  /// Whether the tick's yield should let the window handle its events now (at normal speed
+  /// always; in a fast run when a slice of work has passed since it last did).
+  bool eventsDue();
+  /// Whether a repaint should draw (at normal speed always; in a fast run at most every 0.1 s
+  /// of wall time, and rarer when drawing is slow, so that it takes at most a fifth of the
+  /// time; the repaint's walk runs in any case).
+  bool drawingDue();
+  /// How long the last drawing took, for pacing the next ones.
+  void drawingTook(std::chrono::steady_clock::duration duration) { lastDrawingTook_ = duration; }
+
+  /// Ticks run since the world was last started.
+  uint64_t ticks() const { return ticks_; }
+  void worldStarted() { ticks_ = 0; }
+  RunClock& clock() { return clock_; }
+  /// Tick, simulated time, ticks per second, population and the run's state.
+  QString statusText() const;
+  void refreshStatus();
+
+Q_SIGNALS:
+  /// Emitted when the speed changes; the program mutes its tones while fast.
+  void speedChanged(bool fast);
+
+private:
+  bool canTick() const;
+  bool runOneTick();
+  void updateFastTimer();
+  double ticksPerSecond();
+  /// True, with `since` moved to now, when `interval` of wall time has passed since it.
+  bool intervalPassed(std::chrono::steady_clock::time_point& since, std::chrono::steady_clock::duration interval);
+
+  Simulation& sim_;
+  SchedulerHost& host_;
+  const QTimer& schedulerTimer_;
+  Clock* simulationClock_;  ///< the clock the simulation had before, put back at the end
+  RunClock clock_;
+  QTimer fastTimer_;
+  QTimer statusTimer_;
+  bool paused_ = false;
+  RunSpeed speed_ = RunSpeed::Normal;
+  bool inSlice_ = false;
+  uint64_t ticks_ = 0;
+  std::chrono::steady_clock::time_point eventsHandled_{};
+  std::chrono::steady_clock::time_point lastDrawing_{};
+  std::chrono::steady_clock::duration lastDrawingTook_{};
+  /// Tick counts at the status line's last refreshes, for the rate over about a second.
+  std::deque<std::pair<std::chrono::steady_clock::time_point, uint64_t>> rateSamples_;
+  double rate_ = 0;
+};

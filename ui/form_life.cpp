@@ -4,6 +4,7 @@
 #include "core/world.h"
 #include "ui/pointer_actions.h"
 #include "ui/program_version.h"
+#include "ui/view_menu.h"
 #include "ui/virtual_keys.h"
 #include "ui/window_icon.h"
 #include "ui/world_view.h"
@@ -62,6 +63,7 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* clo
   }
   buildControls();
   buildOptionsMenu();
+  viewMenu = new ViewMenu(*this, sim_);
   formInitialize();
 }
 
@@ -238,6 +240,7 @@ void formLife::picLifeKeyDown(QKeyEvent* event) {
 void formLife::picLifeMouseDown(QMouseEvent* event) {
   // Positions count from the picture's corner, inside any border.
   const QPointF pixel = event->position() - QPointF(picLife->contentsRect().topLeft());
+  if (viewMenu->takeClick(event->button(), event->modifiers(), pixel)) return;
   pointerDown(sim_, ViewScale{pixelsPerCellX, pixelsPerCellY}, pointerButton(event->button()), float(pixel.x()),
               float(pixel.y()), clipboardCell);
 }

@@ -26,6 +26,7 @@ class QMouseEvent;
 class QPushButton;
 class QTimer;
 class SeededRandom;
+class ViewMenu;
 class WorldView;
 struct Simulation;
 
@@ -57,6 +58,8 @@ public:
   QTimer* tmrMultiTask;
   QMenu* mOptions;
   QAction* mChkZoomFactor;
+  /// Beside the window as designed: the population graph, the inspector and the export.
+  ViewMenu* viewMenu;
   QAction* ruleItem(Rule rule) const { return ruleItems_[int(rule)]; }
 
   // The window's events, in start-up order; Qt raises them, tests may call them directly.

@@ -6,6 +6,7 @@
 #include "ui/form_life.h"
 #include "ui/palette.h"
 #include "ui/stroke_raster.h"
+#include "ui/view_menu.h"
 #include "ui/world_view.h"
 
 #include <QLabel>
@@ -83,4 +84,5 @@ void formLife::repaintView() {
   showCounts();
   picLife->clear();
   drawGrid();
+  viewMenu->afterScheduledRepaint();
 }

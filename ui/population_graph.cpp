@@ -34,7 +34,7 @@ QCPAxisRect* addPanel(QCustomPlot* plot, int row, const QString& valueLabel, con
   for (const Line& line : lines) {
     QCPGraph* graph = plot->addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
     graph->setName(QString::fromLatin1(line.name));
-    graph->setPen(QPen(line.colour, 1.5));
+    graph->setPen(QPen(line.colour));  // one pixel wide: far cheaper to draw than wider lines
     legend->addItem(new QCPPlottableLegendItem(legend, graph));
   }
   return rect;
@@ -60,6 +60,7 @@ PopulationGraph::PopulationGraph(QWidget* parent) : QWidget(parent, Qt::Window) 
   layout->addLayout(controls);
 
   plot_ = new QCustomPlot(this);
+  plot_->setAutoAddPlottableToLegend(false);  // each panel has a legend of its own
   plot_->plotLayout()->clear();
   counts_ = addPanel(plot_, 0, QStringLiteral("Organisms"), kCountLines);
   rates_ = addPanel(plot_, 1, QStringLiteral("Events per simulated minute"), kRateLines);

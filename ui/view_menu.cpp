@@ -17,6 +17,10 @@
 
 #include <sstream>
 
+namespace {
+constexpr uint64_t kSamplesPerGraphUpdate = 5;
+}  // namespace
+
 ViewMenu::ViewMenu(formLife& window, Simulation& sim) : QObject(&window), window_(window), sim_(sim) {
   menu = window.menuBar()->addMenu(QStringLiteral("&View"));
   menu->setObjectName(QStringLiteral("mView"));
@@ -38,7 +42,9 @@ ViewMenu::~ViewMenu() = default;
 
 void ViewMenu::afterScheduledRepaint() {
   history_.sample(sim_);
-  if (graph_ && graph_->isVisible()) graph_->update(history_);
+  // The graph is redrawn twice a second of simulated time: smooth enough to watch, and a fifth
+  // of the cost to the simulation of redrawing at every sample.
+  if (graph_ && graph_->isVisible() && history_.samplesTaken() % kSamplesPerGraphUpdate == 0) graph_->update(history_);
   if (inspector_ && inspector_->isVisible()) inspector_->refresh();
 }
 

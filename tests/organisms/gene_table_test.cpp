@@ -57,11 +57,12 @@ TEST(GeneTable, NamesTheFieldsEachOperationCodeChanges) {
       LifeCell& cell = cellAt(sim, 10, 10);
       cell = LifeCell{};
       cell.alive = 1;
-      cell.genome = {unitOf(op), unitOf(operand)};
+      cell.genome = {unitOf(op), unitOf(operand), unitOf(0), unitOf(0)};
+      cell.genePos = 1;
       const LifeCell before = cell;
       float x = 10, y = 10;
       expressGene(sim, x, y);
-      ASSERT_EQ(cell.genePos, op == 19 ? 2 + operand : 2) << "op " << op;
+      ASSERT_EQ(cell.genePos, op == 19 ? 3 + operand : 3) << "op " << op;
 
       std::set<std::string> changed;
       for (const auto& [name, read] : fieldReaders())
@@ -76,7 +77,7 @@ TEST(GeneTable, NamesTheFieldsEachOperationCodeChanges) {
       EXPECT_FALSE(geneEffectText(op, operand).empty());
 
       const std::vector<GeneRow> rows = geneTable(before.genome, before.genePos);
-      ASSERT_EQ(rows.size(), 1u);
+      ASSERT_EQ(rows.size(), 2u);
       EXPECT_EQ(rows[0].operation, op);
       EXPECT_EQ(rows[0].operand, operand);
       EXPECT_TRUE(rows[0].next);

@@ -35,7 +35,9 @@ TEST_F(Pick, FindsTheOrganismAnywhereOnItsStroke) {
   for (const Case& c : cases) {
     const auto found = at(c.x, c.y);
     EXPECT_EQ(found.has_value(), c.found) << c.x << ", " << c.y;
-    if (found && c.found) EXPECT_EQ(*found, expected);
+    if (found && c.found) {
+      EXPECT_EQ(*found, expected);
+    }
   }
 }
 

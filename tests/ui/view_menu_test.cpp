@@ -8,6 +8,7 @@
 #include "core/population_csv.h"
 #include "organisms/seeding.h"
 #include "ui/organism_inspector.h"
+#include "ui/pointer_actions.h"
 #include "ui/population_graph.h"
 
 #include <QAction>
@@ -18,7 +19,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QMouseEvent>
 #include "ui/custom_plot.h"
 
 #include <random>
@@ -37,6 +38,9 @@ struct Insight : testing::Test {
   void SetUp() override {
     f.sim.rules.set(Rule::BreakRules, false);
     f.loadAndLayOut();
+    // Zoomed to more than a pixel per cell, every cell has a pixel that the pointer maps to it.
+    f.sim.zoomFactor = 2;
+    f.window.formResize();
   }
   /// Ticks as the timer runs them, 10 ms of the clock apart; returns the scheduled repaints.
   int runTicks(int n) {
@@ -55,13 +59,25 @@ struct Insight : testing::Test {
     seedOrganisms(f.sim, -animals);
     f.window.formResize();
   }
-  /// The widget position of the pixel that shows cell (x, y).
+  /// The widget position of a pixel that the pointer maps to cell (x, y): with less than a pixel
+  /// per cell, the nearest pixel can belong to the next cell.
   QPoint pointOf(double x, double y) {
-    const QPointF pixel((x - f.sim.viewMinX) * f.window.pixelsPerCellX, (y - f.sim.viewMinY) * f.window.pixelsPerCellY);
-    return (pixel + QPointF(f.window.picLife->contentsRect().topLeft())).toPoint();
+    const ViewScale scale{f.window.pixelsPerCellX, f.window.pixelsPerCellY};
+    const QPoint near = QPointF((x - f.sim.viewMinX) * scale.pixelsPerCellX, (y - f.sim.viewMinY) * scale.pixelsPerCellY).toPoint();
+    QPoint pixel = near;
+    for (int dx = -2; dx <= 2; ++dx) {
+      for (int dy = -2; dy <= 2; ++dy) {
+        float wx = 0, wy = 0;
+        pointerWorldPosition(f.sim, scale, float(near.x() + dx), float(near.y() + dy), wx, wy);
+        if (wx == float(x) && wy == float(y)) pixel = near + QPoint(dx, dy);
+      }
+    }
+    return pixel + f.window.picLife->contentsRect().topLeft();
   }
   void click(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(f.window.picLife, button, modifiers, pointOf(x, y));
+    const QPointF at(pointOf(x, y));
+    QMouseEvent event(QEvent::MouseButtonPress, at, f.window.picLife->mapToGlobal(at), button, button, modifiers);
+    f.window.picLifeMouseDown(&event);
   }
   /// A scripted animal with known traits and a genome of three genes.
   LifeCell& scriptedAnimal(float x, float y) {
@@ -117,8 +133,8 @@ TEST_F(Insight, ShiftLeftClickInspectsWhilePlainClicksKeepTheirMeaning) {
   EXPECT_EQ(f.sim.liveList.size(), 1);  // nothing was put down
 
   // A plain left click on empty ground still puts the clipboard's organism down.
-  click(100, 100);
-  EXPECT_TRUE(cellAt(f.sim, 100, 100).isAlive());
+  click(250, 250);
+  EXPECT_TRUE(cellAt(f.sim, 250, 250).isAlive());
   // A plain right click still picks the organism up.
   click(300, 300, Qt::NoModifier, Qt::RightButton);
   EXPECT_FALSE(cellAt(f.sim, 300, 300).isAlive());
@@ -276,7 +292,10 @@ TEST_F(Insight, BothWindowsOpenAndCloseWhileTheWorldRuns) {
     ASSERT_FALSE(violation) << *violation << " after round " << round;
   }
   view().showPopulationGraph();
-  runTicks(20);
-  EXPECT_EQ(view().graph()->plot()->graph(0)->data()->size(), int(view().history().size()));
+  runTicks(120);
+  // Redrawn at every fifth sample: at most four samples behind.
+  const int plotted = view().graph()->plot()->graph(0)->data()->size();
+  EXPECT_LE(plotted, int(view().history().size()));
+  EXPECT_GT(plotted, int(view().history().size()) - 5);
 }
 }  // namespace

@@ -28,6 +28,7 @@ float ontoTorus(float v, int size) {
 void relocate(Simulation& sim, float& x, float& y, float tx, float ty) {
   LifeCell& from = cellAt(sim, x, y);
   LifeCell& to = cellAt(sim, tx, ty);
+  noteMove(sim, x, y, tx, ty);
   to = from;
   removeFromLiveList(sim, x, y);
   addToLiveList(sim, tx, ty);

@@ -132,4 +132,5 @@ void clearWorld(Simulation& sim) {
   }
   sim.liveList.clear();
   sim.population = sim.animalCount = sim.plantCount = 0;
+  noteWorldCleared(sim);
 }

@@ -8,6 +8,7 @@
 #include "core/live_list.h"
 #include "core/live_list_operations.h"
 #include "core/numbers.h"
+#include "core/observation.h"
 #include "core/random_source.h"
 #include "core/rules.h"
 #include "core/sound_events.h"
@@ -48,6 +49,7 @@ struct Simulation {
   RandomSource* random;
   Clock* clock;
   SoundEvents* sounds = nullptr;  ///< nullptr: silent
+  Observation observation;        ///< read by the windows beside the view; no effect on the world
 };
 
 /// The next draw of the shared random source.

@@ -8,6 +8,7 @@ void killOrganism(Simulation& sim, float x, float y) {
   cell.alive = 0;
   cell.genome.clear();
   removeFromLiveList(sim, x, y);
+  noteDeath(sim, x, y);
   if (ruleChecked(sim, Rule::EnableSounds) && sim.sounds) sim.sounds->playDeathTone();
 }
 

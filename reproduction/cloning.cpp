@@ -20,6 +20,7 @@ void cloneOrganism(Simulation& sim, float& x, float& y) {
 
   float cx = x, cy = y;
   if (!placeOffspring(sim, cx, cy)) return;
+  noteCloning(sim);
   if (ruleChecked(sim, Rule::EnableSounds) && sim.sounds) sim.sounds->playCloningTone();
   halveStores(parent);
   LifeCell& child = cellAt(sim, cx, cy);

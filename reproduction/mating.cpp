@@ -41,6 +41,7 @@ void mateOrganism(Simulation& sim, float& x, float& y) {
   child.nutrientGreen = partner.nutrientGreen + organism.nutrientGreen;
   child.nutrientBlue = partner.nutrientBlue + organism.nutrientBlue;
   child.genome = crossGenomes(*sim.random, organism.genome, partner.genome);
+  noteMating(sim);
   if (ruleChecked(sim, Rule::EnableSounds) && sim.sounds) sim.sounds->playMatingTone();
   rebirthOrganism(sim, cx, cy);
   spreadHeadings(partner, organism, spread);

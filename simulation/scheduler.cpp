@@ -71,6 +71,7 @@ void plagueTrigger(Simulation& sim) {
 void runTick(Simulation& sim, SchedulerHost& host) {
   if (sim.scheduler.inTick) return;
   sim.scheduler.inTick = true;
+  noteTick(sim);
   for (int step = 0; step < kStepsPerTick; ++step) runStep(sim, host);
   if (sim.population < 1) spontaneousGeneration(sim);
   plagueTrigger(sim);

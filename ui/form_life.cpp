@@ -6,6 +6,7 @@
 #include "ui/pointer_actions.h"
 #include "ui/program_version.h"
 #include "ui/run_control.h"
+#include "ui/view_menu.h"
 #include "ui/virtual_keys.h"
 #include "ui/window_icon.h"
 #include "ui/world_view.h"
@@ -67,6 +68,7 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* clo
   buildOptionsMenu();
   runControl = new RunControl(sim_, *this, *tmrMultiTask, *this);
   runControl->mayTick = [this] { return longWork_ == 0; };
+  viewMenu = new ViewMenu(*this, sim_);
   formInitialize();
 }
 
@@ -254,6 +256,7 @@ void formLife::picLifeKeyDown(QKeyEvent* event) {
 
 void formLife::picLifeMouseDown(QMouseEvent* event) {
   const QPointF pixel = event->position();
+  if (viewMenu->takeClick(event->button(), event->modifiers(), pixel)) return;
   pointerDown(sim_, ViewScale{pixelsPerCellX, pixelsPerCellY}, pointerButton(event->button()), float(pixel.x()),
               float(pixel.y()), clipboardCell);
 }

@@ -28,6 +28,7 @@ class QPushButton;
 class QTimer;
 class RunControl;
 class SeededRandom;
+class ViewMenu;
 class WorldView;
 struct Simulation;
 
@@ -61,6 +62,8 @@ public:
   QAction* mChkZoomFactor;
   /// The Run menu and the status line, beside the controls above.
   RunControl* runControl;
+  /// Beside the window as designed: the population graph, the inspector and the export.
+  ViewMenu* viewMenu;
   QAction* ruleItem(Rule rule) const { return ruleItems_[int(rule)]; }
 
   // The window's events, in start-up order; Qt raises them, tests may call them directly.

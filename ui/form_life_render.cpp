@@ -7,6 +7,7 @@
 #include "ui/palette.h"
 #include "ui/run_control.h"
 #include "ui/stroke_raster.h"
+#include "ui/view_menu.h"
 #include "ui/world_view.h"
 
 #include <QLabel>
@@ -86,4 +87,5 @@ void formLife::repaintView() {
   picLife->clear();
   drawGrid();
   runControl->drawingTook(runControl->wallTime() - start);
+  viewMenu->afterScheduledRepaint();
 }

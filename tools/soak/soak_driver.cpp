@@ -7,12 +7,16 @@
 #include "sound/tone_output.h"
 #include "ui/form_life.h"
 #include "ui/run_control.h"
+#include "ui/organism_inspector.h"
+#include "ui/population_graph.h"
+#include "ui/view_menu.h"
 #include "ui/world_view.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <sys/resource.h>
 
@@ -205,6 +209,34 @@ private:
     check(true);
   }
 
+  /// The population graph, the inspector and the export, used as a user would, at any moment.
+  void viewWindows() {
+    ViewMenu& view = *form_.viewMenu;
+    const int which = pick(6);
+    note("view " + std::to_string(which));
+    if (which == 0) {
+      if (view.graph() && view.graph()->isVisible()) view.graph()->close();
+      else view.populationGraphItem->trigger();
+    } else if (which == 1 && view.graph()) {
+      view.graph()->showLastMinutes(pick(3) == 0 ? 0 : 1 + pick(3000));
+    } else if (which == 2 || which == 3) {
+      if (which == 3) {
+        if (view.inspector() && pick(2) == 0) view.inspector()->placeCopyButton()->click();
+        else view.inspectItem->trigger();
+      }
+      const QSize size = form_.picLife->size();
+      const QPointF at(pick(size.width() + 100) - 50, pick(size.height() + 100) - 50);
+      const Qt::KeyboardModifiers modifiers = which == 2 ? Qt::ShiftModifier : Qt::NoModifier;
+      QMouseEvent event(QEvent::MouseButtonPress, at, form_.picLife->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        modifiers);
+      form_.picLifeMouseDown(&event);
+    } else if (which == 4 && view.inspector()) {
+      view.inspector()->close();
+    } else if (which == 5) {
+      view.exportStatistics(QStringLiteral("/dev/null"));
+    }
+  }
+
   void act() {
     const int roll = pick(100);
     if (roll < 40) ticks();
@@ -220,8 +252,9 @@ private:
     else if (roll < 83) pointer();
     else if (roll < 90) flipSwitch();
     else if (roll < 94) resizeWindow();
-    else if (roll < 97) runControl();
-    else repaintAndRecount();
+    else if (roll < 96) runControl();
+    else if (roll < 98) repaintAndRecount();
+    else viewWindows();
   }
 
   // Real clicks and keys mostly arrive while a tick yields: the command runs in the middle of the

@@ -1,0 +1,84 @@
+// Ticks of the real window with the population graph closed (reference) and open (fast), on
+// the same seeded world, the graph holding a full day of samples. "ticks" runs them back to back
+// (processor-bound: "reference / fast" is the share of the tick time left with the graph open);
+// "paced" lets the window's own 10 ms timer run them for five seconds of the system clock, as the
+// program does, and reports ticks_per_second. Each case reports ticks per second.
+// Run: build-release/bench/bench_ui_graph_ticks
+
+#include "bench/ratio_reporter.h"
+#include "core/world.h"
+#include "organisms/seeding.h"
+#include "ui/form_life.h"
+#include "ui/population_graph.h"
+#include "ui/view_menu.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+constexpr int kTicks = 3000;  ///< 30 s of the program's clock: 300 repaints
+
+struct Scene {
+  SeededRandom random{2024};
+  ManualClock clock{43200};
+  SystemClock systemClock;
+  Simulation sim;
+  formLife window{sim};
+
+  Scene(bool graphOpen, bool systemTime) : sim(random, systemTime ? static_cast<Clock&>(systemClock) : clock) {
+    window.formLoad();
+    window.formResize();
+    clearWorld(sim);
+    seedOrganisms(sim, 3000);
+    seedOrganisms(sim, -300);
+    window.formResize();
+    PopulationHistory& history = window.viewMenu->history();
+    for (uint64_t i = 0; i < 24ull * 3600 * 10; ++i) history.sample(sim);
+    if (graphOpen) window.viewMenu->showPopulationGraph();
+  }
+};
+
+void runTicks(benchmark::State& state, bool graphOpen) {
+  auto scene = std::make_unique<Scene>(graphOpen, false);
+  for (auto _ : state) {
+    scene->clock.advance(0.01);
+    scene->window.tmrMultiTaskTimer();
+  }
+  state.SetItemsProcessed(state.iterations());  // items per second: ticks per second
+  state.counters["samples"] = double(scene->window.viewMenu->history().size());
+}
+
+void runPaced(benchmark::State& state, bool graphOpen) {
+  auto scene = std::make_unique<Scene>(graphOpen, true);
+  const uint64_t before = scene->sim.observation.ticks;
+  QElapsedTimer elapsed;
+  for (auto _ : state) {
+    elapsed.start();
+    scene->window.tmrMultiTask->start();
+    while (elapsed.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    scene->window.tmrMultiTask->stop();
+  }
+  state.counters["ticks_per_second"] = double(scene->sim.observation.ticks - before) / (double(elapsed.elapsed()) / 1000);
+}
+
+void BM_GraphClosed(benchmark::State& state) { runTicks(state, false); }
+void BM_GraphOpen(benchmark::State& state) { runTicks(state, true); }
+void BM_PacedGraphClosed(benchmark::State& state) { runPaced(state, false); }
+void BM_PacedGraphOpen(benchmark::State& state) { runPaced(state, true); }
+
+BENCHMARK(BM_GraphClosed)->Name("ticks/reference")->Iterations(kTicks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphOpen)->Name("ticks/fast")->Iterations(kTicks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedGraphClosed)->Name("paced/reference")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedGraphOpen)->Name("paced/fast")->Iterations(1)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  return runBenchmarksWithRatios(argc, argv);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What windows beside the world view watch: ticks run, life events counted, and one organism
+// followed across its moves. Noting never changes the world, the list or the random draws.
+
+#include <cstdint>
+
+/// Totals since the program started.
+struct LifeEventCounts {
+  uint64_t deaths = 0, matings = 0, clonings = 0;
+};
+
+/// The organism an inspector shows. An animal's record moves to another cell when it moves, so
+/// its cell is followed through every move; it ends with the organism's death.
+struct FollowedOrganism {
+  bool following = false;
+  int column = 0, row = 0;  ///< its cell while it lives
+  bool died = false;
+  uint64_t diedAtTick = 0;
+};
+
+struct Observation {
+  uint64_t ticks = 0;  ///< ticks run (a dropped nested tick does not count)
+  LifeEventCounts events;
+  FollowedOrganism followed;
+};
+
+struct Simulation;
+
+/// Starts following the organism in cell (column, row).
+void followOrganism(Simulation& sim, int column, int row);
+void noteTick(Simulation& sim);
+void noteDeath(Simulation& sim, float x, float y);
+void noteMating(Simulation& sim);
+void noteCloning(Simulation& sim);
+/// Every organism is gone at once: a followed one has died.
+void noteWorldCleared(Simulation& sim);
+/// An animal's record copied from (x, y) to (toX, toY); whatever stood at the target is absorbed.
+void noteMove(Simulation& sim, float x, float y, float toX, float toY);

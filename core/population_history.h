@@ -1,0 +1,68 @@
+#pragma once
+// The population over the run, sampled at every scheduled repaint (ten samples per simulated
+// second). The newest samples are kept exactly; older ones are thinned in steps, so that the
+// memory stays bounded however long the program runs and at least a day of samples is kept.
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+struct Simulation;
+
+/// One sample: the counters as the repaint left them and the event totals so far.
+struct PopulationSample {
+  uint64_t sequence = 0;  ///< 0 for the first sample, then one more per sample
+  uint64_t tick = 0;      ///< ticks run
+  float clock = 0;        ///< the program's clock, seconds since midnight
+  int32_t population = 0, plants = 0, animals = 0, listed = 0;
+  uint64_t deaths = 0, matings = 0, clonings = 0;  ///< totals since the program started
+
+  /// Simulated time since the first sample: one sample per repaint interval.
+  double seconds() const { return double(sequence) * kSecondsPerSample; }
+  static constexpr double kSecondsPerSample = 0.1;
+};
+
+/// How many samples each tier holds and which of them it keeps. Samples leave the newest tier in
+/// order; the next tier keeps every `stride`-th of them. The last tier, when full, drops every
+/// other sample and from then on keeps only every second one it receives.
+struct HistoryTier {
+  uint64_t stride;
+  std::size_t capacity;
+};
+
+class PopulationHistory {
+public:
+  /// Ten minutes exact, then two hours at one sample per second, then a day at one per ten
+  /// seconds (thinned further after the first day): at most 21,843 samples of 64 bytes, 1.4 MB.
+  PopulationHistory();
+  explicit PopulationHistory(std::vector<HistoryTier> tiers);
+
+  /// Takes a sample of the simulation's counters now.
+  void sample(const Simulation& sim);
+  void add(PopulationSample sample);
+
+  /// Every kept sample, oldest first.
+  std::vector<PopulationSample> samples() const;
+  std::size_t size() const;
+  /// The most samples ever kept at once, and their memory in bytes.
+  std::size_t capacity() const;
+  std::size_t capacityBytes() const { return capacity() * sizeof(PopulationSample); }
+  uint64_t samplesTaken() const { return next_; }
+
+private:
+  struct Tier {
+    HistoryTier shape;
+    std::deque<PopulationSample> kept;
+  };
+  void pass(std::size_t tier, const PopulationSample& sample);
+  void thinLastTier();
+
+  std::vector<Tier> tiers_;
+  uint64_t next_ = 0;
+};
+
+/// Events per simulated minute at each sample, from the totals over the minute before it (or
+/// over the time since the first sample, or since the sample before where samples lie further
+/// apart). `total` picks deaths, matings or clonings.
+std::vector<double> eventsPerMinute(const std::vector<PopulationSample>& samples,
+                                    uint64_t PopulationSample::*total);

@@ -1,0 +1,126 @@
+#include "ui/population_graph.h"
+
+#include "core/population_history.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include "ui/custom_plot.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kMaxMinutes = 7 * 24 * 60;
+
+struct Line {
+  const char* name;
+  QColor colour;
+};
+// Two lines per panel stand out on white; the third is a dark grey so the legend tells them apart.
+const Line kCountLines[] = {{"Plants", QColor(40, 160, 60)}, {"Animals", QColor(200, 60, 40)}, {"Total", QColor(60, 60, 60)}};
+const Line kRateLines[] = {{"Deaths", QColor(60, 60, 60)}, {"Matings", QColor(200, 60, 160)}, {"Clonings", QColor(40, 110, 200)}};
+
+QCPAxisRect* addPanel(QCustomPlot* plot, int row, const QString& valueLabel, const Line (&lines)[3]) {
+  auto* rect = new QCPAxisRect(plot);
+  plot->plotLayout()->addElement(row, 0, rect);
+  rect->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Simulated time (minutes)"));
+  rect->axis(QCPAxis::atLeft)->setLabel(valueLabel);
+  auto* legend = new QCPLegend;
+  rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignLeft);
+  legend->setLayer(QStringLiteral("legend"));
+  legend->setBrush(QColor(255, 255, 255, 220));
+  for (const Line& line : lines) {
+    QCPGraph* graph = plot->addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+    graph->setName(QString::fromLatin1(line.name));
+    graph->setPen(QPen(line.colour));  // one pixel wide: far cheaper to draw than wider lines
+    legend->addItem(new QCPPlottableLegendItem(legend, graph));
+  }
+  return rect;
+}
+}  // namespace
+
+PopulationGraph::PopulationGraph(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("populationGraph"));
+  setWindowTitle(QStringLiteral("Population"));
+  auto* layout = new QVBoxLayout(this);
+  auto* controls = new QHBoxLayout;
+  span_ = new QComboBox(this);
+  span_->addItems({QStringLiteral("Everything since the start"), QStringLiteral("The last")});
+  minutes_ = new QSpinBox(this);
+  minutes_->setRange(1, kMaxMinutes);
+  minutes_->setValue(10);
+  minutes_->setSuffix(QStringLiteral(" minutes"));
+  minutes_->setEnabled(false);
+  controls->addWidget(new QLabel(QStringLiteral("Show:"), this));
+  controls->addWidget(span_);
+  controls->addWidget(minutes_);
+  controls->addStretch(1);
+  layout->addLayout(controls);
+
+  plot_ = new QCustomPlot(this);
+  plot_->setAutoAddPlottableToLegend(false);  // each panel has a legend of its own
+  plot_->plotLayout()->clear();
+  counts_ = addPanel(plot_, 0, QStringLiteral("Organisms"), kCountLines);
+  rates_ = addPanel(plot_, 1, QStringLiteral("Events per simulated minute"), kRateLines);
+  // Both panels show the same stretch of time.
+  connect(counts_->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::rangeChanged),
+          rates_->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::setRange));
+  layout->addWidget(plot_, 1);
+
+  connect(span_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    minutes_->setEnabled(index == 1);
+    applyTimeWindow();
+  });
+  connect(minutes_, &QSpinBox::valueChanged, this, [this] { applyTimeWindow(); });
+  resize(720, 560);
+}
+
+void PopulationGraph::update(const PopulationHistory& history) {
+  const std::vector<PopulationSample> samples = history.samples();
+  const auto n = qsizetype(samples.size());
+  QVector<double> minutes(n), plants(n), animals(n), total(n);
+  for (qsizetype i = 0; i < n; ++i) {
+    const PopulationSample& s = samples[std::size_t(i)];
+    minutes[i] = s.seconds() / 60;
+    plants[i] = s.plants;
+    animals[i] = s.animals;
+    total[i] = s.population;
+  }
+  plot_->graph(0)->setData(minutes, plants, true);
+  plot_->graph(1)->setData(minutes, animals, true);
+  plot_->graph(2)->setData(minutes, total, true);
+  uint64_t PopulationSample::*const totals[] = {&PopulationSample::deaths, &PopulationSample::matings,
+                                                &PopulationSample::clonings};
+  for (int k = 0; k < 3; ++k) {
+    const std::vector<double> rates = eventsPerMinute(samples, totals[k]);
+    plot_->graph(3 + k)->setData(minutes, QVector<double>(rates.begin(), rates.end()), true);
+  }
+  lastMinute_ = n > 0 ? minutes.back() : 0;
+  applyTimeWindow();
+}
+
+void PopulationGraph::showLastMinutes(int minutes) {
+  if (minutes > 0) minutes_->setValue(std::min(minutes, kMaxMinutes));
+  span_->setCurrentIndex(minutes > 0 ? 1 : 0);
+  applyTimeWindow();
+}
+
+int PopulationGraph::shownMinutes() const { return span_->currentIndex() == 1 ? minutes_->value() : 0; }
+
+void PopulationGraph::applyTimeWindow() {
+  const int minutes = shownMinutes();
+  const double from = minutes > 0 ? std::max(0.0, lastMinute_ - minutes) : 0.0;
+  const double to = std::max(lastMinute_, from + (minutes > 0 ? minutes : 1.0 / 6));
+  counts_->axis(QCPAxis::atBottom)->setRange(from, to);
+  for (int g = 0; g < plot_->graphCount(); ++g) {
+    QCPGraph* graph = plot_->graph(g);
+    graph->rescaleValueAxis(g % 3 != 0, true);  // the first line of a panel sets its range, the others widen it
+  }
+  for (QCPAxisRect* rect : {counts_, rates_}) {
+    QCPAxis* values = rect->axis(QCPAxis::atLeft);
+    values->setRange(std::min(0.0, values->range().lower), std::max(values->range().upper * 1.05, 1.0));
+  }
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}

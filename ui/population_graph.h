@@ -1,0 +1,36 @@
+#pragma once
+// The window "Population": plants, animals and their total over simulated time, and deaths,
+// matings and clonings per simulated minute, over everything since the start or the last minutes.
+
+#include <QWidget>
+
+class QComboBox;
+class QCustomPlot;
+class QCPAxisRect;
+class QSpinBox;
+class PopulationHistory;
+
+class PopulationGraph : public QWidget {
+  Q_OBJECT
+public:
+  explicit PopulationGraph(QWidget* parent = nullptr);
+
+  /// Plots the history's samples and redraws.
+  void update(const PopulationHistory& history);
+
+  /// The time window: 0 shows everything since the start.
+  void showLastMinutes(int minutes);
+  int shownMinutes() const;
+
+  QCustomPlot* plot() const { return plot_; }
+
+private:
+  void applyTimeWindow();
+
+  QCustomPlot* plot_;
+  QCPAxisRect* counts_;
+  QCPAxisRect* rates_;
+  QComboBox* span_;
+  QSpinBox* minutes_;
+  double lastMinute_ = 0;  ///< simulated time of the newest sample, minutes
+};

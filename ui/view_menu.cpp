@@ -1,0 +1,138 @@
+#include "ui/view_menu.h"
+
+#include "core/population_csv.h"
+#include "core/world.h"
+#include "ui/form_life.h"
+#include "ui/organism_inspector.h"
+#include "ui/organism_pick.h"
+#include "ui/pointer_actions.h"
+#include "ui/population_graph.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include <sstream>
+
+namespace {
+constexpr uint64_t kSamplesPerGraphUpdate = 5;
+}  // namespace
+
+ViewMenu::ViewMenu(formLife& window, Simulation& sim) : QObject(&window), window_(window), sim_(sim) {
+  menu = window.menuBar()->addMenu(QStringLiteral("&View"));
+  menu->setObjectName(QStringLiteral("mView"));
+  populationGraphItem = menu->addAction(QStringLiteral("Population &Graph"));
+  populationGraphItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  inspectItem = menu->addAction(QStringLiteral("&Inspect"));
+  menu->addSeparator();
+  exportItem = menu->addAction(QStringLiteral("&Export Statistics…"));
+  connect(populationGraphItem, &QAction::triggered, this, &ViewMenu::showPopulationGraph);
+  connect(inspectItem, &QAction::triggered, this, &ViewMenu::startInspecting);
+  connect(exportItem, &QAction::triggered, this, &ViewMenu::exportFromMenu);
+  askExportPath = [this] {
+    return QFileDialog::getSaveFileName(&window_, QStringLiteral("Export Statistics"), QStringLiteral("population.csv"),
+                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
+  };
+}
+
+ViewMenu::~ViewMenu() = default;
+
+void ViewMenu::afterScheduledRepaint() {
+  history_.sample(sim_);
+  // The graph is redrawn twice a second of simulated time: smooth enough to watch, and a fifth
+  // of the cost to the simulation of redrawing at every sample.
+  if (graph_ && graph_->isVisible() && history_.samplesTaken() % kSamplesPerGraphUpdate == 0) graph_->update(history_);
+  if (inspector_ && inspector_->isVisible()) inspector_->refresh();
+}
+
+bool ViewMenu::takeClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pixel) {
+  if (button != Qt::LeftButton) return false;
+  if (modifiers & Qt::ShiftModifier) {
+    inspectAt(pixel);
+    return true;
+  }
+  const NextLeftClick next = nextLeftClick_;
+  nextLeftClick_ = NextLeftClick::Window;
+  switch (next) {
+    case NextLeftClick::Inspect: inspectAt(pixel); return true;
+    case NextLeftClick::PlaceCopy: placeCopyAt(pixel); return true;
+    case NextLeftClick::Window: return false;
+  }
+  return false;
+}
+
+void ViewMenu::showPopulationGraph() {
+  if (!graph_) graph_ = new PopulationGraph(&window_);
+  graph_->update(history_);
+  graph_->show();
+  graph_->raise();
+}
+
+OrganismInspector& ViewMenu::ensureInspector() {
+  if (!inspector_) {
+    inspector_ = new OrganismInspector(sim_, &window_);
+    inspector_->placeCopyRequested = [this](const std::u16string& genome) {
+      pendingCopy_ = genome;
+      nextLeftClick_ = NextLeftClick::PlaceCopy;
+      inspector_->setNote(QStringLiteral("Left click an empty place in the view to put the copy down."));
+    };
+  }
+  inspector_->show();
+  inspector_->raise();
+  return *inspector_;
+}
+
+void ViewMenu::startInspecting() {
+  ensureInspector().setNote(QStringLiteral("Left click an organism in the view to inspect it."));
+  nextLeftClick_ = NextLeftClick::Inspect;
+}
+
+void ViewMenu::inspectAt(QPointF pixel) {
+  OrganismInspector& inspector = ensureInspector();
+  const ViewScale scale{window_.pixelsPerCellX, window_.pixelsPerCellY};
+  const std::optional<CellPosition> found = organismAtPixel(sim_, scale, pixel.x(), pixel.y());
+  if (!found) {
+    inspector.setNote(QStringLiteral("No organism there."));
+    return;
+  }
+  inspector.setNote({});
+  inspector.inspect(found->column, found->row);
+}
+
+void ViewMenu::placeCopyAt(QPointF pixel) {
+  if (!pendingCopy_) return;
+  LifeCell seed;
+  seed.genome = *pendingCopy_;
+  const int32_t listedBefore = sim_.liveList.size();
+  pointerDown(sim_, ViewScale{window_.pixelsPerCellX, window_.pixelsPerCellY}, int(PointerButton::Left),
+              float(pixel.x()), float(pixel.y()), seed);
+  pendingCopy_.reset();
+  if (inspector_)
+    inspector_->setNote(sim_.liveList.size() > listedBefore ? QStringLiteral("Copy placed.")
+                                                             : QStringLiteral("Nothing placed: that place is taken."));
+}
+
+bool ViewMenu::exportStatistics(const QString& path, QString* error) {
+  std::ostringstream csv;
+  writePopulationCsv(csv, history_.samples());
+  QFile file(path);
+  const std::string text = csv.str();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+void ViewMenu::exportFromMenu() {
+  const QString path = askExportPath ? askExportPath() : QString();
+  if (path.isEmpty()) return;
+  QString error;
+  if (!exportStatistics(path, &error))
+    QMessageBox::warning(&window_, QStringLiteral("Export Statistics"),
+                         QStringLiteral("The statistics could not be written to %1: %2").arg(path, error));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The View menu beside the window as designed: the population graph, the organism inspector and
+// the export of the sampled statistics. Unused, it changes nothing of the window's behaviour;
+// only the sampling runs always, reading the counters after each scheduled repaint.
+
+#include "core/population_history.h"
+
+#include <QObject>
+#include <QPointF>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QAction;
+class QMenu;
+class OrganismInspector;
+class PopulationGraph;
+class formLife;
+struct Simulation;
+
+class ViewMenu : public QObject {
+  Q_OBJECT
+public:
+  ViewMenu(formLife& window, Simulation& sim);
+  ~ViewMenu() override;
+
+  QMenu* menu;
+  QAction* populationGraphItem;  ///< Ctrl+G
+  QAction* inspectItem;
+  QAction* exportItem;
+
+  /// After each scheduled repaint: a sample, and the open windows brought up to date.
+  void afterScheduledRepaint();
+  /// A mouse button over the world view at a pixel; true when the click was taken here (Shift +
+  /// left inspects; after Inspect or Place copy, the next left click), false for the window's own.
+  bool takeClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pixel);
+
+  void showPopulationGraph();
+  /// Opens the inspector; the next left click in the view chooses the organism.
+  void startInspecting();
+  /// Inspects the organism drawn at a pixel of the view, if any.
+  void inspectAt(QPointF pixel);
+  /// Writes the sampled series to a file; false (with a reason in `error`) when it cannot.
+  bool exportStatistics(const QString& path, QString* error = nullptr);
+  /// Where the export goes; by default a save dialog. An empty answer cancels.
+  std::function<QString()> askExportPath;
+
+  const PopulationHistory& history() const { return history_; }
+  PopulationHistory& history() { return history_; }
+  PopulationGraph* graph() const { return graph_; }
+  OrganismInspector* inspector() const { return inspector_; }
+  /// The genome the next left click places, if "Place copy" was pressed.
+  const std::optional<std::u16string>& pendingCopy() const { return pendingCopy_; }
+
+private:
+  enum class NextLeftClick { Window, Inspect, PlaceCopy };
+  void exportFromMenu();
+  OrganismInspector& ensureInspector();
+  void placeCopyAt(QPointF pixel);
+
+  formLife& window_;
+  Simulation& sim_;
+  PopulationHistory history_;
+  PopulationGraph* graph_ = nullptr;
+  OrganismInspector* inspector_ = nullptr;
+  NextLeftClick nextLeftClick_ = NextLeftClick::Window;
+  std::optional<std::u16string> pendingCopy_;
+};

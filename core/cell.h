@@ -36,9 +36,25 @@ struct LifeCell {
   int16_t mateColourRed = 0, mateColourGreen = 0, mateColourBlue = 0;
   int16_t foodColourRed = 0, foodColourGreen = 0, foodColourBlue = 0;
 
+  bool operator==(const LifeCell&) const = default;
   bool isAlive() const { return alive != 0; }
   bool isAnimal() const { return motility > 0; }
 };
+
+/// Calls `visit` on every field of the record, the genome included, always in this order (the
+/// state hash and world files rely on it).
+template <class Cell, class Visit> void visitCellFields(Cell& c, Visit&& visit) {
+  visit(c.alive); visit(c.genome); visit(c.genePos); visit(c.geneWait); visit(c.age);
+  visit(c.mateSeekAge); visit(c.mateAge); visit(c.cloneAge); visit(c.lifespan);
+  visit(c.vitality); visit(c.motility); visit(c.speed);
+  visit(c.colourRed); visit(c.colourGreen); visit(c.colourBlue); visit(c.displayColour);
+  visit(c.bodySize); visit(c.heading); visit(c.cloneBlock); visit(c.targetX); visit(c.targetY);
+  visit(c.feelerAngle1); visit(c.feelerAngle2); visit(c.bodyLength);
+  visit(c.food); visit(c.foodCapacity); visit(c.mateFoodFloor); visit(c.cloneFoodFloor);
+  visit(c.nutrientRed); visit(c.nutrientGreen); visit(c.nutrientBlue); visit(c.cloneDelay);
+  visit(c.mateColourRed); visit(c.mateColourGreen); visit(c.mateColourBlue);
+  visit(c.foodColourRed); visit(c.foodColourGreen); visit(c.foodColourBlue);
+}
 
 inline constexpr int kWorldWidth = 700;
 inline constexpr int kWorldHeight = 600;

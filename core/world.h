@@ -23,6 +23,9 @@ struct SchedulerState {
   bool inTick = false;         ///< ticks never nest
 };
 
+inline constexpr float kSmallestZoom = 0.1f;  ///< the zoom keys' floor
+inline constexpr float kLargestZoom = 50;     ///< the zoom keys' ceiling
+
 struct Simulation {
   Simulation(RandomSource& random, Clock& clock);
   Simulation(const Simulation&) = delete;

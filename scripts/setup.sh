@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing (a second run installs nothing).
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libasound2-dev libgtest-dev libbenchmark-dev pkg-config)
+packages=(cmake ninja-build g++ qt6-base-dev libasound2-dev libgtest-dev libbenchmark-dev pkg-config libzstd-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

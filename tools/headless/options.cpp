@@ -7,7 +7,11 @@
 
 namespace {
 constexpr std::string_view kValueOptions[] = {"--plants", "--animals", "--ticks", "--seed", "--every",
-                                              "--start-time", "--zoom", "--pan-x", "--pan-y", "--set"};
+                                              "--start-time", "--zoom", "--pan-x", "--pan-y", "--set",
+                                              "--load", "--save"};
+/// What a loaded world brings with it: these would start another world than the file's.
+constexpr std::string_view kSeedingOptions[] = {"--plants", "--animals", "--seed", "--start-time",
+                                                "--zoom", "--pan-x", "--pan-y", "--set"};
 
 bool takesValue(std::string_view name) {
   for (std::string_view option : kValueOptions)
@@ -63,6 +67,8 @@ bool readValueOption(std::string_view name, std::string_view value, RunOptions& 
   else if (name == "--zoom") ok = readFloat(value, 0.1, 50, o.zoom);
   else if (name == "--pan-x") ok = readFloat(value, -1e5, 1e5, o.panX);
   else if (name == "--pan-y") ok = readFloat(value, -1e5, 1e5, o.panY);
+  else if (name == "--load") ok = !(o.loadPath = value).empty();
+  else if (name == "--save") ok = !(o.savePath = value).empty();
   else if (name == "--set") {
     std::pair<Rule, bool> setting;
     ok = readSwitch(value, setting);
@@ -72,6 +78,7 @@ bool readValueOption(std::string_view name, std::string_view value, RunOptions& 
     return false;
   }
   if (!ok) error = "bad value for " + std::string(name) + ": " + std::string(value);
+  o.given.insert(std::string(name));
   return ok;
 }
 }  // namespace
@@ -103,6 +110,13 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       if (!readValueOption(arg, value, o, error)) return false;
     }
   }
+  if (o.loadPath.empty()) return true;
+  for (std::string_view seeding : kSeedingOptions) {
+    if (o.given.count(std::string(seeding))) {
+      error = std::string(seeding) + " cannot be used with --load: the world file holds the world to start from";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -127,6 +141,11 @@ std::string usageText() {
       "  --set NAME=on|off set a switch of the options menu by item name or caption; repeatable,\n"
       "                    e.g. --set mChkAllowPlagues=off or --set \"Quick-start evolution=off\"\n"
       "  --list-switches   list the switches with their start states and exit\n"
+      "  --load FILE       start from a saved world (.kestrelle) instead of seeding; --ticks then\n"
+      "                    runs that many more ticks, the tick count and the clock going on from\n"
+      "                    the file's (the seeding options above cannot be used with it)\n"
+      "  --save FILE       write the world to FILE at the end of the run; loading it later goes on\n"
+      "                    exactly as this run would have\n"
       "  --csv             print CSV rows instead of text\n"
       "  --check           check the state's invariants at every counter line and at the end;\n"
       "                    a broken one is reported and ends the run with status 1\n"

@@ -4,6 +4,7 @@
 #include "core/rules.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ struct RunOptions {
   bool progress = true;         ///< a progress line on stderr when it is a terminal
   bool help = false;
   bool listSwitches = false;
+  std::string loadPath;         ///< start from this world file instead of seeding
+  std::string savePath;         ///< write the world here at the end of the run
+  std::set<std::string> given;  ///< the value options on the command line
 };
 
 /// Reads the arguments; on a bad one returns false with a message in `error`.

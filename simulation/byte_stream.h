@@ -25,6 +25,7 @@ public:
     out_.insert(out_.end(), bytes, bytes + size);
   }
   std::size_t size() const { return out_.size(); }
+  void reserve(std::size_t size) { out_.reserve(size); }
   /// Overwrites a value written earlier at `offset` (a length known only afterwards).
   template <class T> void patch(std::size_t offset, T value) { std::memcpy(out_.data() + offset, &value, sizeof value); }
 

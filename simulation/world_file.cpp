@@ -54,15 +54,18 @@ Problem readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 std::vector<uint8_t> packWorldFile(std::span<const uint8_t> payload) {
-  std::vector<uint8_t> file(kHeaderSize + ZSTD_compressBound(payload.size()));
+  // Compressed into memory left untouched beforehand: the bound is about the payload's size, and
+  // only the part the compressed data fills is ever touched.
+  const std::size_t bound = ZSTD_compressBound(payload.size());
+  const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bound);
   ZSTD_CCtx* context = ZSTD_createCCtx();
   ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kCompressionLevel);
   ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
-  const std::size_t compressed = ZSTD_compress2(context, file.data() + kHeaderSize, file.size() - kHeaderSize,
-                                                payload.data(), payload.size());
+  const std::size_t compressed = ZSTD_compress2(context, buffer.get(), bound, payload.data(), payload.size());
   ZSTD_freeCCtx(context);
   if (ZSTD_isError(compressed)) return {};
-  file.resize(kHeaderSize + compressed);
+  std::vector<uint8_t> file(kHeaderSize);
+  file.insert(file.end(), buffer.get(), buffer.get() + compressed);
 
   std::vector<uint8_t> header;
   ByteWriter out(header);

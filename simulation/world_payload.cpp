@@ -50,8 +50,14 @@ bool isGround(const LifeCell& c) {
 
 template <class Cells> void writeFullCells(ByteWriter& out, const Cells& cells) {
   const std::vector<std::size_t> sizes = fieldSizes();
+  // Reserved in full: growing these buffers of tens of megabytes would copy them again and again.
   std::vector<std::vector<uint8_t>> columns(sizes.size());
+  for (std::size_t i = 0; i < sizes.size(); ++i) columns[i].reserve(sizes[i] * cells.size());
+  std::size_t totalUnits = 0;
+  for (const LifeCell* c : cells) totalUnits += c->genome.size();
   std::vector<uint8_t> lengths, units;
+  lengths.reserve(sizeof(uint32_t) * cells.size());
+  units.reserve(sizeof(char16_t) * totalUnits);
   for (const LifeCell* c : cells) {
     std::size_t column = 0;
     visitCellFields(*c, [&](const auto& field) {
@@ -133,14 +139,16 @@ void writeCells(ByteWriter& out, const Simulation& sim) {
   out.put(uint32_t(kWorldCells));
   std::vector<const LifeCell*> full;
   std::vector<uint8_t> kinds(kWorldCells);
-  std::vector<uint8_t> ground;
-  ByteWriter groundOut(ground);
   for (int i = 0; i < kWorldCells; ++i) {
     const LifeCell& c = sim.world[i];
     kinds[i] = isGround(c) ? 0 : 1;
     if (kinds[i]) full.push_back(&c);
   }
   out.putBytes(kinds.data(), kinds.size());
+  std::size_t units = 0;
+  for (const LifeCell* c : full) units += c->genome.size();
+  out.reserve(out.size() + (kWorldCells - full.size()) * 4 * sizeof(double) +
+              full.size() * (sizeof(LifeCell) + sizeof(uint32_t)) + units * sizeof(char16_t) + 4096);
   for (double LifeCell::*field : {&LifeCell::food, &LifeCell::nutrientRed, &LifeCell::nutrientGreen, &LifeCell::nutrientBlue})
     for (int i = 0; i < kWorldCells; ++i)
       if (!kinds[i]) out.put(sim.world[i].*field);

@@ -8,9 +8,19 @@
 #include "ui/form_life.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QStandardPaths>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Kestrelle"));
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("An artificial-life simulation."));
+  parser.addHelpOption();
+  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A saved world (.kestrelle) to start with."),
+                               QStringLiteral("[file]"));
+  parser.process(app);
+
   SeededRandom random;
   SystemClock clock;
   Simulation sim(random, clock);
@@ -18,6 +28,8 @@ int main(int argc, char** argv) {
   MelodyPlayer melodies(*tones, clock);
   sim.sounds = &melodies;
   formLife window(sim, nullptr, &random);
+  window.enableAutosave(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  if (!parser.positionalArguments().isEmpty()) window.openAtStart(parser.positionalArguments().first());
   window.show();
   window.activateWindow();
   return app.exec();

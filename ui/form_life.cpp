@@ -61,6 +61,7 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* clo
     dialogs_ = ownDialogs_.get();
   }
   buildControls();
+  buildFileMenu();
   buildOptionsMenu();
   formInitialize();
 }
@@ -190,11 +191,15 @@ void formLife::formResize() {
   if (!loaded_) return;  // the records it lays out from are written at load
   const LayoutFactors factors = layoutFactors(heightRatio(), widthRatio());
   for (WindowControl& c : controls_) relayoutControl(c, factors);
-  pixelsPerCellX = double(picLife->innerWidth()) / kWorldWidth * sim_.zoomFactor;
-  pixelsPerCellY = double(picLife->innerHeight()) / kWorldHeight * sim_.zoomFactor;
+  updateDrawingScale();
   computeActiveWindow(sim_);
   picLife->clear();
   drawGrid();
+}
+
+void formLife::updateDrawingScale() {
+  pixelsPerCellX = double(picLife->innerWidth()) / kWorldWidth * sim_.zoomFactor;
+  pixelsPerCellY = double(picLife->innerHeight()) / kWorldHeight * sim_.zoomFactor;
 }
 
 double formLife::innerHeightTwips() const { return centralWidget()->height() * kTwipsPerPixel; }
@@ -224,7 +229,11 @@ bool formLife::eventFilter(QObject* watched, QEvent* event) {
 
 void formLife::tmrMultiTaskTimer() {
   if (longWork_ > 0) return;  // a tick must not start inside a command's seeding
+  if (sim_.scheduler.inTick) return;
   runTick(sim_, *this);
+  ++ticksSinceSave_;
+  ++ticksSinceAutosave_;
+  runDeferredFileCommands();
 }
 
 void formLife::yieldToWindow() { QCoreApplication::processEvents(); }

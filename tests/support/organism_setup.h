@@ -29,6 +29,7 @@ inline LifeCell& placeSampleOrganism(Simulation& sim, float x, float y, float mo
   cell.colourRed = cell.mateColourRed = cell.foodColourRed = 77;
   cell.colourGreen = cell.mateColourGreen = cell.foodColourGreen = 99;
   cell.colourBlue = cell.mateColourBlue = cell.foodColourBlue = 82;
+  refreshSketch(sim, x, y);
   return cell;
 }
 

@@ -22,7 +22,9 @@ public:
     f.window.population = PopulationCommands{};  // the real seeding and culling
     f.window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&f.window));
-    f.window.tmrMultiTask->stop();  // the test runs the ticks
+    // The test runs the ticks; the timer stays enabled, as ticks run only while it is, but never
+    // fires by itself.
+    f.window.tmrMultiTask->start(1 << 30);
     f.sim.zoomFactor = 1;
     f.window.formResize();
     restock();

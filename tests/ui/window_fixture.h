@@ -55,6 +55,7 @@ inline void placeDrawnOrganism(Simulation& sim, float x, float y, float bodySize
   cell.displayColour = colour;
   cell.targetX = targetX < 0 ? x : targetX;
   cell.targetY = targetY < 0 ? y : targetY;
+  refreshSketch(sim, x, y);
 }
 
 /// Fills the scripted source with `count` draws of `value` (e.g. for the world's ground food).

@@ -123,7 +123,7 @@ TEST(WindowLayout, MinimisingLaysOutAtTheQuarterAndRestoringLaysOutAgain) {
   f.window.tmrMultiTask->stop();
   f.window.postInitialize(0);  // an empty world, and no ticks to change it
   f.window.tmrMultiTask->stop();
-  placeOrganism(f.sim, 350, 300, 2);
+  placeDrawnOrganism(f.sim, 350, 300, 2);
   const struct {
     Qt::WindowState state;
     float vertical, horizontal, text;

@@ -36,8 +36,8 @@ class WorldViewFrame : public testing::Test {
 protected:
   WorldViewFrame() {
     f.loadAndLayOut();
-    placeOrganism(f.sim, 300, 300, 4, 0, 0x00FF00);
-    placeOrganism(f.sim, 120, 110, 3, 0, 0x0000FF);  // near the top-left corner of the view
+    placeDrawnOrganism(f.sim, 300, 300, 4, 0, 0x00FF00);
+    placeDrawnOrganism(f.sim, 120, 110, 3, 0, 0x0000FF);  // near the top-left corner of the view
     f.window.picLife->clear();
     f.window.drawGrid();
   }

@@ -3,7 +3,9 @@
 
 #include "core/random_source.h"
 #include "core/world.h"
+#include "core/sketch.h"
 #include "simulation/world_file.h"
+#include "ui/stroke_raster.h"
 #include "ui/form_life.h"
 #include "ui/world_view.h"
 #include "ui/zoom.h"
@@ -125,8 +127,8 @@ void formLife::drawLoadedWorld() {
   updateDrawingScale();
   picLife->clear();
   strokes_.clear();
-  sim_.liveList.forEach([this](int x, int y) { queueItem(float(x), float(y)); });
-  drawQueuedStrokes();
+  sim_.liveList.forEach([this](int x, int y) { queueStroke(float(x), float(y), sketchOf(cellAtIndex(sim_, x, y))); });
+  strokeRaster_.drawAll(StrokeTarget(picLife->picture()), strokes_);
   showCounts();
   picLife->update();
 }

@@ -194,6 +194,7 @@ Problem readList(std::span<const uint8_t> body, Simulation& into) {
     const std::string at = " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     if (!into.world[cell].isAlive()) return "its live list names a dead cell" + at;
     if (!into.liveList.append(x, y)) return "its live list names a cell twice" + at;
+    into.liveList.setSketch(x, y, sketchOf(into.world[cell]));
   }
   int32_t cursor = 0;
   in.get(cursor);

@@ -212,7 +212,7 @@ TEST_F(HeadlessProgram, ASavedRunLoadedAgainEndsWhereOneRunEnds) {
 
 TEST_F(HeadlessProgram, LoadingRefusesSeedingOptionsAndBadFilesWithStatus2) {
   const ProgramRun seeded = runProgram("--load any.kestrelle --seed 4");
-  EXPECT_EQ(WEXITSTATUS(seeded.status), 2) << seeded.output;
+  EXPECT_EQ(seeded.status, 2) << seeded.output;
   EXPECT_NE(seeded.output.find("--seed cannot be used with --load"), std::string::npos) << seeded.output;
 
   const std::string junk = testing::TempDir() + "headless-junk-" + std::to_string(getpid()) + ".kestrelle";
@@ -222,7 +222,7 @@ TEST_F(HeadlessProgram, LoadingRefusesSeedingOptionsAndBadFilesWithStatus2) {
   std::fclose(file);
   const ProgramRun bad = runProgram("--load " + junk);
   std::remove(junk.c_str());
-  EXPECT_EQ(WEXITSTATUS(bad.status), 2) << bad.output;
+  EXPECT_EQ(bad.status, 2) << bad.output;
   EXPECT_NE(bad.output.find("Cannot open the world file \"" + junk + "\": it is not a Kestrelle world file."),
             std::string::npos)
       << bad.output;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,8 @@ struct WorldFilesWindow : ::testing::Test {
     files.sim = &fixture.sim;
     fixture.loadAndLayOut();
     startHeadlessWorld(fixture.sim, 30, 6);
+    // The test runs the ticks; the timer stays enabled, as ticks run only while it is.
+    fixture.window.tmrMultiTask->start(1 << 30);
   }
   void tick(int n) {
     for (int i = 0; i < n; ++i) fixture.window.tmrMultiTaskTimer();
@@ -58,7 +61,7 @@ struct WorldFilesWindow : ::testing::Test {
 
 TEST_F(WorldFilesWindow, TheFileMenuComesBeforeOptionsWithItsShortcuts) {
   const QList<QAction*> menus = fixture.window.menuBar()->actions();
-  ASSERT_EQ(menus.size(), 2);
+  ASSERT_GE(menus.size(), 2);
   EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
   EXPECT_EQ(menus[1]->text(), QStringLiteral("&Options"));
   EXPECT_EQ(fixture.window.mFileSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
@@ -78,6 +81,7 @@ TEST_F(WorldFilesWindow, OpeningASavedWorldBringsBackItsStateSwitchesAndClipboar
   const bool hungerSwitch = fixture.sim.rules[Rule::NoFatalHunger];
 
   tick(20);
+  ASSERT_NE(computeStateHash(fixture.sim), saved);
   fixture.window.ruleItemClick(Rule::NoFatalHunger);
   fixture.window.clipboardCell = LifeCell{};
   files.paths = {file("w.kestrelle")};

@@ -11,6 +11,7 @@
 #include "ui/run_control.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setDesktopFileName(QStringLiteral("kestrelle"));
   SeededRandom random(options.seed.value_or(1));
+  QApplication::setApplicationName(QStringLiteral("Kestrelle"));
   SystemClock clock;
   Simulation sim(random, clock);
   const std::unique_ptr<ToneOutput> tones = makeSystemToneOutput();
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
   QObject::connect(window.runControl, &RunControl::speedChanged, [&melodies](bool fast) { melodies.muted = fast; });
   window.runControl->setSpeed(options.fast ? RunSpeed::Fast : RunSpeed::Normal);
   window.runControl->setPaused(options.paused);
+  window.enableAutosave(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  if (!options.worldFile.isEmpty()) window.openAtStart(options.worldFile);
   window.show();
   window.activateWindow();
   return app.exec();

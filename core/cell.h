@@ -42,6 +42,21 @@ struct LifeCell {
   bool isAnimal() const { return motility > 0; }
 };
 
+/// Calls `visit` on every field of the record, the genome included, always in this order (the
+/// state hash and world files rely on it).
+template <class Cell, class Visit> void visitCellFields(Cell& c, Visit&& visit) {
+  visit(c.alive); visit(c.genome); visit(c.genePos); visit(c.geneWait); visit(c.age);
+  visit(c.mateSeekAge); visit(c.mateAge); visit(c.cloneAge); visit(c.lifespan);
+  visit(c.vitality); visit(c.motility); visit(c.speed);
+  visit(c.colourRed); visit(c.colourGreen); visit(c.colourBlue); visit(c.displayColour);
+  visit(c.bodySize); visit(c.heading); visit(c.cloneBlock); visit(c.targetX); visit(c.targetY);
+  visit(c.feelerAngle1); visit(c.feelerAngle2); visit(c.bodyLength);
+  visit(c.food); visit(c.foodCapacity); visit(c.mateFoodFloor); visit(c.cloneFoodFloor);
+  visit(c.nutrientRed); visit(c.nutrientGreen); visit(c.nutrientBlue); visit(c.cloneDelay);
+  visit(c.mateColourRed); visit(c.mateColourGreen); visit(c.mateColourBlue);
+  visit(c.foodColourRed); visit(c.foodColourGreen); visit(c.foodColourBlue);
+}
+
 inline constexpr int kWorldWidth = 700;
 inline constexpr int kWorldHeight = 600;
 inline constexpr int kWorldCells = kWorldWidth * kWorldHeight;

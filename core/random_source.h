@@ -1,6 +1,7 @@
 #pragma once
 // The one shared stream of uniform 32-bit float draws in [0, 1).
 
+#include <array>
 #include <cstdint>
 
 class RandomSource {
@@ -17,6 +18,11 @@ public:
   void reseed(uint64_t seed);
   float next() override;
 
+  /// The generator's whole state, so that a saved world continues with the same draws.
+  using State = std::array<uint32_t, 4>;
+  State state() const { return s_; }
+  void setState(const State& state) { s_ = state; }
+
 private:
-  uint32_t s_[4] = {};
+  State s_{};
 };

@@ -29,16 +29,7 @@ private:
 };
 
 void addCell(StateHasher& h, const LifeCell& c) {
-  h.add(c.alive); h.add(c.genome); h.add(c.genePos); h.add(c.geneWait); h.add(c.age);
-  h.add(c.mateSeekAge); h.add(c.mateAge); h.add(c.cloneAge); h.add(c.lifespan);
-  h.add(c.vitality); h.add(c.motility); h.add(c.speed);
-  h.add(c.colourRed); h.add(c.colourGreen); h.add(c.colourBlue); h.add(c.displayColour);
-  h.add(c.bodySize); h.add(c.heading); h.add(c.cloneBlock); h.add(c.targetX); h.add(c.targetY);
-  h.add(c.feelerAngle1); h.add(c.feelerAngle2); h.add(c.bodyLength);
-  h.add(c.food); h.add(c.foodCapacity); h.add(c.mateFoodFloor); h.add(c.cloneFoodFloor);
-  h.add(c.nutrientRed); h.add(c.nutrientGreen); h.add(c.nutrientBlue); h.add(c.cloneDelay);
-  h.add(c.mateColourRed); h.add(c.mateColourGreen); h.add(c.mateColourBlue);
-  h.add(c.foodColourRed); h.add(c.foodColourGreen); h.add(c.foodColourBlue);
+  visitCellFields(c, [&h](const auto& field) { h.add(field); });
 }
 }  // namespace
 

@@ -26,6 +26,9 @@ struct SchedulerState {
   uint32_t ticksRun = 0;       ///< ticks completed; the validation mode checks the state every so many
 };
 
+inline constexpr float kSmallestZoom = 0.1f;  ///< the zoom keys' floor
+inline constexpr float kLargestZoom = 50;     ///< the zoom keys' ceiling
+
 struct Simulation {
   Simulation(RandomSource& random, Clock& clock);
   /// A new state that takes over a world's memory: every cell is reset, none is allocated.

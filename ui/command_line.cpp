@@ -35,6 +35,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   const QCommandLineOption fast(QStringLiteral("fast"), QStringLiteral("Start at fast speed."));
   const QCommandLineOption paused(QStringLiteral("paused"), QStringLiteral("Start paused."));
   for (const QCommandLineOption& option : {help, version, seed, fast, paused}) parser.addOption(option);
+  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A saved world (.kestrelle) to start with."),
+                               QStringLiteral("[file]"));
 
   if (!parser.parse(arguments)) return usageError(parser.errorText());
   CommandLine result;
@@ -51,8 +53,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     result.message = kProgramName + QStringLiteral(" ") + programVersionText() + QStringLiteral("\n");
     return result;
   }
-  if (!parser.positionalArguments().isEmpty())
-    return usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+  if (parser.positionalArguments().size() > 1)
+    return usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().at(1)));
+  if (!parser.positionalArguments().isEmpty()) result.options.worldFile = parser.positionalArguments().first();
   if (parser.isSet(seed)) {
     const QString text = parser.value(seed);
     bool ok = false;

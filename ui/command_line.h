@@ -12,6 +12,7 @@ struct WindowOptions {
   std::optional<uint64_t> seed;  ///< seed of the random source; none: from the time of day
   bool fast = false;             ///< start at fast speed
   bool paused = false;           ///< start paused
+  QString worldFile;             ///< a saved world to start with instead of seeding; empty: none
 };
 
 /// Either options to run the window with, or a text to print and an exit status.

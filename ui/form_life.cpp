@@ -65,10 +65,16 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* clo
     dialogs_ = ownDialogs_.get();
   }
   buildControls();
+  buildFileMenu();
   buildOptionsMenu();
   runControl = new RunControl(sim_, *this, *tmrMultiTask, *this);
   runControl->mayTick = [this] { return longWork_ == 0; };
   viewMenu = new ViewMenu(*this, sim_);
+  runControl->afterTick = [this] {
+    ++ticksSinceSave_;
+    ++ticksSinceAutosave_;
+    runDeferredFileCommands();
+  };
   formInitialize();
 }
 
@@ -200,11 +206,15 @@ void formLife::formResize() {
   relayoutPending_ = false;
   const LayoutFactors factors = layoutFactors(heightRatio(), widthRatio());
   for (WindowControl& c : controls_) relayoutControl(c, factors);
-  pixelsPerCellX = double(picLife->innerWidth()) / kWorldWidth * sim_.zoomFactor;
-  pixelsPerCellY = double(picLife->innerHeight()) / kWorldHeight * sim_.zoomFactor;
+  updateDrawingScale();
   computeActiveWindow(sim_);
   picLife->clear();
   drawGrid();
+}
+
+void formLife::updateDrawingScale() {
+  pixelsPerCellX = double(picLife->innerWidth()) / kWorldWidth * sim_.zoomFactor;
+  pixelsPerCellY = double(picLife->innerHeight()) / kWorldHeight * sim_.zoomFactor;
 }
 
 // A minimised window has no inner area: the layout then stops at its floors.

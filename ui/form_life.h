@@ -11,6 +11,7 @@
 #include "ui/stroke_raster.h"
 #include "ui/text_input_dialogs.h"
 #include "ui/window_layout.h"
+#include "ui/world_file_dialogs.h"
 
 #include <QMainWindow>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -58,6 +60,9 @@ public:
   QPushButton* cmdAddAnts;
   QPushButton* Command1;
   QTimer* tmrMultiTask;
+  QMenu* mFile;
+  QAction* mFileSave;
+  QAction* mFileOpen;
   QMenu* mOptions;
   QAction* mChkZoomFactor;
   /// The Run menu and the status line, beside the controls above.
@@ -113,14 +118,47 @@ public:
   /// How long seeding runs before its progress dialog appears.
   void setProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
 
+  // World files. Saving and loading wait for the end of a tick, so that a file always holds a
+  // state between two ticks and a load never replaces the world under a running tick.
+  /// `dialogs`: null shows real Qt dialogs.
+  void setWorldFileDialogs(WorldFileDialogs* dialogs);
+  /// The world to start with instead of seeding (the program's command line).
+  void openAtStart(const QString& path) { startPath_ = path; }
+  /// Saves the running world every few minutes into `folder`, and offers at the first activation
+  /// to restore that save when the last run did not close cleanly.
+  void enableAutosave(const QString& folder);
+  void mFileSaveClick();
+  void mFileOpenClick();
+  /// True when the world was saved; false (with a message shown) when it was not.
+  bool saveWorld(const QString& path);
+  /// True when the world was replaced by the file's; false (with a message) leaves it as it was.
+  bool openWorld(const QString& path);
+  QString autosavePath() const;
+  /// Saves the running world to autosavePath() now, when it ran since the last time (the
+  /// autosave timer calls it between ticks).
+  void autosave();
+  /// Ticks run since the world was started, opened or last saved.
+  long long ticksSinceSave() const { return ticksSinceSave_; }
+
 protected:
   void setVisible(bool visible) override;
+  void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void buildControls();
   void buildOptionsMenu();
+  void buildFileMenu();
+  void updateDrawingScale();
+  /// Draws the world as it stands, without the repaint's walk, which would move the list's
+  /// cursor and recount the counters of a world just loaded.
+  void drawLoadedWorld();
+  bool fileCommandsMustWait() const;
+  /// Runs the file commands that arrived during the tick that just ended.
+  void runDeferredFileCommands();
+  bool startFromFile();
+  SeededRandom* savedGenerator() const;
   void fitInnerAreaToDesign();
   void countDialog(const QString& title, const QString& question, int sign, bool seeding);
   void seedWithProgress(double n);
@@ -144,4 +182,16 @@ private:
   int progressDelayMs_ = 500;
   StrokeRaster strokeRaster_;
   std::vector<Stroke> strokes_;  ///< the strokes of one repaint, in list order
+
+  enum DeferredFileCommand { kDeferSave = 1, kDeferOpen = 2, kDeferAutosave = 4, kDeferClose = 8 };
+  int deferredFileCommands_ = 0;
+  std::unique_ptr<WorldFileDialogs> ownFileDialogs_;
+  WorldFileDialogs* fileDialogs_ = nullptr;
+  QString startPath_;
+  QString worldPath_;        ///< the file last saved or opened
+  QString autosaveFolder_;   ///< empty: no automatic saves
+  bool restoreOffered_ = false;
+  long long ticksSinceSave_ = 0;
+  long long ticksSinceAutosave_ = 0;
+  QTimer* autosaveTimer_ = nullptr;
 };

@@ -14,6 +14,7 @@ void formLife::formActivate() {
   if (worldStarted_) return;
   // Marked before seeding, whose progress dialog may bring further activations.
   worldStarted_ = true;
+  if (startFromFile()) return;
   const float r1 = draw(sim_);
   const float r2 = draw(sim_);
   postInitialize(std::floor(double(r2) * r1 * 500 + 1));
@@ -26,6 +27,7 @@ void formLife::postInitialize(double n) {
   seedWithProgress(n);
   tmrMultiTask->start();
   runControl->worldStarted();
+  ticksSinceSave_ = 0;
 }
 
 double formLife::randomRestartCount() {

@@ -151,6 +151,7 @@ bool RunControl::runOneTick() {
   runTick(sim_, host_);
   clock_.advance(kTickInterval);
   ++ticks_;
+  afterTick();
   return true;
 }
 

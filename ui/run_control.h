@@ -40,6 +40,8 @@ public:
 
   /// False while the window is busy with work that ticks must wait for.
   std::function<bool()> mayTick = [] { return true; };
+  /// Runs after every tick, once the tick has ended.
+  std::function<void()> afterTick = [] {};
   /// Wall time for pacing a fast run and measuring the rate (tests set it by hand).
   std::function<std::chrono::steady_clock::time_point()> wallTime = [] { return std::chrono::steady_clock::now(); };
 

@@ -13,8 +13,6 @@ inline constexpr std::string_view kZoomDialogPrompt =
     "suspended in time until you zoom back out.\r\n\r\nPlease enter the desired zoom factor, in the range of 1 to 20";
 inline constexpr std::string_view kZoomDialogDefault = "2";
 
-inline constexpr float kSmallestZoom = 0.1f;  ///< the keys' floor
-inline constexpr float kLargestZoom = 50;     ///< the keys' ceiling
 
 /// The command asks for a factor only at exactly 1; otherwise it returns to 1 at once.
 inline bool zoomCommandAsks(float zoomFactor) { return zoomFactor == 1; }

@@ -5,6 +5,7 @@
 #include "simulation/headless_run.h"
 #include "core/state_hash.h"
 #include "core/world.h"
+#include "tests/support/scripted_random.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 #include "core/population_csv.h"
 #include "core/world.h"
 
+#include "tests/support/scripted_random.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -3,6 +3,8 @@
 #include "core/world.h"
 #include "organisms/genome.h"
 
+#include "tests/support/scripted_random.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -189,3 +189,42 @@ TEST(SoakProgram, BadOptionsAreRefusedWithAMessageAndStatus2) {
   EXPECT_NE(help.output.find("  --actions N       stop after N actions instead"), std::string::npos) << help.output;
 }
 }  // namespace
+
+namespace {
+std::string finalState(const std::string& output) {
+  const std::size_t at = output.find("state ");
+  return at == std::string::npos ? "" : output.substr(at + 6, 16);
+}
+
+TEST_F(HeadlessProgram, ASavedRunLoadedAgainEndsWhereOneRunEnds) {
+  const std::string world = testing::TempDir() + "headless-resume-" + std::to_string(getpid()) + ".kestrelle";
+  const std::string seeding = "--plants 260 --animals 30 --zoom 1 --seed 9 --every 0 --no-progress";
+  const ProgramRun whole = runProgram(seeding + " --ticks 160");
+  const ProgramRun first = runProgram(seeding + " --ticks 70 --save " + world);
+  ASSERT_EQ(first.status, 0) << first.output;
+  const ProgramRun second = runProgram("--load " + world + " --ticks 90 --every 0 --no-progress");
+  std::remove(world.c_str());
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_NE(second.output.find("final: tick 160"), std::string::npos) << second.output;
+  ASSERT_FALSE(finalState(whole.output).empty()) << whole.output;
+  EXPECT_EQ(finalState(second.output), finalState(whole.output));
+}
+
+TEST_F(HeadlessProgram, LoadingRefusesSeedingOptionsAndBadFilesWithStatus2) {
+  const ProgramRun seeded = runProgram("--load any.kestrelle --seed 4");
+  EXPECT_EQ(seeded.status, 2) << seeded.output;
+  EXPECT_NE(seeded.output.find("--seed cannot be used with --load"), std::string::npos) << seeded.output;
+
+  const std::string junk = testing::TempDir() + "headless-junk-" + std::to_string(getpid()) + ".kestrelle";
+  FILE* file = std::fopen(junk.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("not a world at all", file);
+  std::fclose(file);
+  const ProgramRun bad = runProgram("--load " + junk);
+  std::remove(junk.c_str());
+  EXPECT_EQ(bad.status, 2) << bad.output;
+  EXPECT_NE(bad.output.find("Cannot open the world file \"" + junk + "\": it is not a Kestrelle world file."),
+            std::string::npos)
+      << bad.output;
+}
+}  // namespace

@@ -57,7 +57,7 @@ TEST(CommandLine, MistakesExitWithStatusTwoAndSayWhatWasWrong) {
       {{"--seed", "18446744073709551616"}, "--seed"},
       {{"--seed", "+3"}, "--seed: '+3'"},
       {{"--fast=yes"}, "fast"},
-      {{"world.kes", "other.kes"}, "world.kes"},
+      {{"world.kes", "other.kes"}, "other.kes"},
       {{"-x"}, "x"},
   };
   for (const Case& c : cases) {

@@ -20,7 +20,7 @@ struct Pick : testing::Test {
 
 TEST_F(Pick, FindsTheOrganismAnywhereOnItsStroke) {
   // A stroke 4 pixels wide from its target point (110, 100) to its cell (100, 100): pixels 200..220.
-  placeOrganism(sim, 100, 100, 4, 0, 0xFF, 110, 100);
+  placeDrawnOrganism(sim, 100, 100, 4, 0, 0xFF, 110, 100);
   const CellPosition expected{100, 100};
   struct Case { double x, y; bool found; };
   const Case cases[] = {
@@ -42,22 +42,22 @@ TEST_F(Pick, FindsTheOrganismAnywhereOnItsStroke) {
 }
 
 TEST_F(Pick, TheNearestStrokeWinsAndOnTopOfEachOtherTheLastDrawn) {
-  placeOrganism(sim, 100, 100, 1);
-  placeOrganism(sim, 104, 100, 1);
+  placeDrawnOrganism(sim, 100, 100, 1);
+  placeDrawnOrganism(sim, 104, 100, 1);
   EXPECT_EQ(*at(201, 200), (CellPosition{100, 100}));
   EXPECT_EQ(*at(207, 200), (CellPosition{104, 100}));
   // A long stroke across the first organism's cell, listed after it: drawn over it.
-  placeOrganism(sim, 100, 104, 1, 0, 0xFF, 100, 96);
+  placeDrawnOrganism(sim, 100, 104, 1, 0, 0xFF, 100, 96);
   EXPECT_EQ(*at(200, 200), (CellPosition{100, 104}));
 }
 
 TEST_F(Pick, DeadOrganismsAndThoseOutsideTheWindowAreNotFound) {
-  placeOrganism(sim, 100, 100, 1);
+  placeDrawnOrganism(sim, 100, 100, 1);
   cellAt(sim, 100, 100).alive = 0;
   EXPECT_FALSE(at(200, 200));
   sim.zoomFactor = 2;  // the window now starts at column 175
   computeActiveWindow(sim);
-  placeOrganism(sim, 50, 50, 1);
+  placeDrawnOrganism(sim, 50, 50, 1);
   EXPECT_FALSE(organismAtPixel(sim, scale, (50 - sim.viewMinX) * 2, (50 - sim.viewMinY) * 2));
 }
 

@@ -10,6 +10,7 @@
 #include "ui/organism_inspector.h"
 #include "ui/pointer_actions.h"
 #include "ui/population_graph.h"
+#include "ui/run_control.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QMouseEvent>
 #include "ui/custom_plot.h"
 
@@ -41,6 +43,8 @@ struct Insight : testing::Test {
     // Zoomed to more than a pixel per cell, every cell has a pixel that the pointer maps to it.
     f.sim.zoomFactor = 2;
     f.window.formResize();
+    // The test runs the ticks; the timer stays enabled, as ticks run only while it is.
+    f.window.tmrMultiTask->start(1 << 30);
   }
   /// Ticks as the timer runs them, 10 ms of the clock apart; returns the scheduled repaints.
   int runTicks(int n) {
@@ -81,7 +85,7 @@ struct Insight : testing::Test {
   }
   /// A scripted animal with known traits and a genome of three genes.
   LifeCell& scriptedAnimal(float x, float y) {
-    placeOrganism(f.sim, x, y, 3, 0.5f, 0x30A0F0, x + 4, y);
+    placeDrawnOrganism(f.sim, x, y, 3, 0.5f, 0x30A0F0, x + 4, y);
     LifeCell& c = cellAt(f.sim, x, y);
     c.age = 12;
     c.lifespan = 40;
@@ -100,10 +104,9 @@ struct Insight : testing::Test {
 
 TEST_F(Insight, TheViewMenuFollowsTheDesignedMenusAndTakesNoKeyTheyUse) {
   const QList<QAction*> menus = f.window.menuBar()->actions();
-  const qsizetype options = menus.indexOf(f.window.mOptions->menuAction());
-  const qsizetype viewAt = menus.indexOf(view().menu->menuAction());
-  EXPECT_GE(options, 0);
-  EXPECT_GT(viewAt, options);
+  const QList<QAction*> expected = {f.window.mFile->menuAction(), f.window.mOptions->menuAction(),
+                                    f.window.runControl->mRun->menuAction(), view().menu->menuAction()};
+  EXPECT_EQ(menus, expected);
   EXPECT_EQ(view().menu->title(), "&View");
   EXPECT_EQ(view().populationGraphItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
   for (QAction* item : f.window.mOptions->actions()) EXPECT_NE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -220,6 +223,7 @@ TEST_F(Insight, CopyGenomeAndPlaceCopyUseTheInspectedGenome) {
 TEST_F(Insight, ExportWritesTheSampledSeriesAsCsv) {
   populate(40, 8);
   const int repaints = runTicks(60);
+  ASSERT_GT(repaints, 0);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("population.csv"));
   view().askExportPath = [&] { return path; };

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!parseRunOptions(argc, argv, options, error)) {
     std::cerr << "kestrelle_headless: " << error << "\n(see --help)\n";
-    return 2;
+    return kRunBadInput;
   }
   if (options.help) {
     std::cout << usageText();
@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::signal(SIGINT, requestStop);
-  return runHeadless(options, std::cout, stopRequested) ? 0 : 1;
+  return runHeadless(options, std::cout, std::cerr, stopRequested);
 }

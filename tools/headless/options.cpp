@@ -5,6 +5,15 @@
 #include <string_view>
 
 namespace {
+/// What a loaded world brings with it: these would start another world than the file's.
+constexpr std::string_view kSeedingOptions[] = {"--plants", "--animals", "--seed", "--start-time",
+                                                "--zoom", "--pan-x", "--pan-y", "--set"};
+
+/// True when `argument` names `option`, alone or as option=value.
+bool names(std::string_view argument, std::string_view option) {
+  return argument.starts_with(option) && (argument.size() == option.size() || argument[option.size()] == '=');
+}
+
 bool readSwitch(std::string_view text, std::pair<Rule, bool>& setting) {
   const std::size_t equals = text.rfind('=');
   if (equals == std::string_view::npos) return false;
@@ -58,6 +67,16 @@ std::vector<Option> optionTable(RunOptions& o) {
          o.switches.push_back(setting);
          return true;
        }},
+      {"--load", "FILE",
+       "start from a saved world (.kestrelle) instead of seeding; --ticks then\n"
+       "runs that many more ticks, the tick count and the clock going on from\n"
+       "the file's; its switches, zoom and pan are the file's, so the seeding\n"
+       "options above cannot be used with it",
+       [&o](std::string_view v) { return !(o.loadPath = v).empty(); }},
+      {"--save", "FILE",
+       "write the world to FILE at the end of the run; loading it later goes on\n"
+       "exactly as this run would have",
+       [&o](std::string_view v) { return !(o.savePath = v).empty(); }},
       {"--list-switches", "", "list the switches with their start states and exit", raise(o.listSwitches)},
       {"--csv", "", "print CSV rows instead of text", raise(o.csv)},
       {"--check", "",
@@ -76,7 +95,17 @@ std::vector<Option> optionTable(RunOptions& o) {
 }  // namespace
 
 bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
-  return parseOptions(argc, argv, optionTable(o), error);
+  if (!parseOptions(argc, argv, optionTable(o), error)) return false;
+  if (o.loadPath.empty()) return true;
+  for (int i = 1; i < argc; ++i) {
+    for (std::string_view seeding : kSeedingOptions) {
+      if (names(argv[i], seeding)) {
+        error = std::string(seeding) + " cannot be used with --load: the world file holds the world to start from";
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 std::string usageText() {

@@ -24,6 +24,8 @@ struct RunOptions {
   bool progress = true;         ///< a progress line on stderr when it is a terminal
   bool help = false;
   bool listSwitches = false;
+  std::string loadPath;         ///< start from this world file instead of seeding
+  std::string savePath;         ///< write the world here at the end of the run
 };
 
 /// Reads the arguments; on a bad one returns false with a message in `error`.

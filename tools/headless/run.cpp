@@ -6,6 +6,7 @@
 #include "core/random_source.h"
 #include "core/state_hash.h"
 #include "core/world.h"
+#include "simulation/world_file.h"
 #include "tools/headless/progress_line.h"
 #include "tools/headless/tick_times.h"
 
@@ -136,39 +137,56 @@ bool stateSound(const RunOptions& options, const Simulation& sim, uint64_t tick,
 }
 }  // namespace
 
-bool runHeadless(const RunOptions& options, std::ostream& out, const std::atomic<bool>& stop) {
+int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& errors, const std::atomic<bool>& stop) {
   SeededRandom random(options.seed);
   ManualClock clock(options.startTime);
   Simulation sim(random, clock);
   SoundEventCounter events;
   sim.sounds = &events;
-  applyOptions(sim, options);
   ProgressLine progress(options.progress);
+  uint64_t tick = 0;
 
-  startHeadlessWorld(sim, options.plants, options.animals, [&](double placed, double requested) {
-    progress.show("seeding", placed, requested);
-    return !stop;
-  });
+  if (!options.loadPath.empty()) {
+    WorldFileExtras extras;
+    if (const auto error = loadWorldFile(options.loadPath, sim, random, extras)) {
+      errors << "kestrelle_headless: " << *error << "\n";
+      return kRunBadInput;
+    }
+    clock.set(extras.clockSeconds);
+    tick = extras.tick;
+  } else {
+    applyOptions(sim, options);
+    startHeadlessWorld(sim, options.plants, options.animals, [&](double placed, double requested) {
+      progress.show("seeding", placed, requested);
+      return !stop;
+    });
+  }
 
   Reporter report{out, options.csv};
   report.header();
-  report.line(0, sim, events, "");
-  bool sound = stateSound(options, sim, 0, out);
+  report.line(tick, sim, events, "");
+  bool sound = stateSound(options, sim, tick, out);
   HeadlessHost host(sim);
   TickTiming timing;
-  uint64_t tick = 0;
-  while (sound && tick < options.ticks && !stop) {
+  const uint64_t lastTick = tick + options.ticks;
+  while (sound && tick < lastTick && !stop) {
     timedTick(sim, host, clock, options.timing ? &timing : nullptr);
     ++tick;
-    if (options.every > 0 && tick % options.every == 0 && tick < options.ticks) {
+    if (options.every > 0 && tick % options.every == 0 && tick < lastTick) {
       report.line(tick, sim, events, "");
       sound = stateSound(options, sim, tick, out);
     }
-    if (tick % 256 == 0) progress.show("tick", double(tick), double(options.ticks));
+    if (tick % 256 == 0) progress.show("tick", double(tick - (lastTick - options.ticks)), double(options.ticks));
   }
   progress.clear();
   sound = sound && stateSound(options, sim, tick, out);
   report.final(tick, sim, events, stateHashText(computeStateHash(sim)));
   if (options.timing) timing.report(out);
-  return sound;
+  if (!options.savePath.empty()) {
+    if (const auto error = saveWorldFile(options.savePath, sim, random, WorldFileExtras{{}, tick, clock.seconds()})) {
+      errors << "kestrelle_headless: " << *error << "\n";
+      return kRunFailed;
+    }
+  }
+  return sound ? kRunSound : kRunFailed;
 }

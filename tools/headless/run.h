@@ -6,7 +6,12 @@
 #include <atomic>
 #include <ostream>
 
-/// Runs the world as the options say, writing the report to `out`; a set `stop` ends the run
-/// early (seeding included) and still writes the final line. False when a check found the
-/// state broken.
-bool runHeadless(const RunOptions& options, std::ostream& out, const std::atomic<bool>& stop);
+/// The program's exit statuses.
+inline constexpr int kRunSound = 0;     ///< the run ended with a sound state
+inline constexpr int kRunFailed = 1;    ///< a check found the state broken, or the save failed
+inline constexpr int kRunBadInput = 2;  ///< a bad option or a world file that cannot be loaded
+
+/// Runs the world as the options say (seeded, or loaded from a world file), writing the report to
+/// `out` and errors to `errors`; a set `stop` ends the run early (seeding included) and still
+/// writes the final line and the world file. Returns the exit status.
+int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& errors, const std::atomic<bool>& stop);

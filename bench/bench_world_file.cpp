@@ -1,0 +1,90 @@
+// Saving and loading a world file at 1,000 and 100,000 organisms, against the same payload
+// written and read uncompressed (reference): the file's size and times, and what compression
+// costs or saves.
+
+#include "bench/ratio_reporter.h"
+#include "simulation/headless_run.h"
+#include "core/world.h"
+#include "simulation/safe_file_write.h"
+#include "simulation/world_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+
+namespace {
+/// A world seeded at zoom 1 with a tenth of it animals, run for 100 ticks so that genes are read
+/// and the first remains lie about.
+struct BenchWorld {
+  explicit BenchWorld(double organisms) {
+    sim.zoomFactor = 1;
+    computeActiveWindow(sim);
+    startHeadlessWorld(sim, organisms * 0.9, organisms * 0.1);
+    for (int t = 0; t < 100; ++t) runHeadlessTick(sim, host, clock);
+  }
+  SeededRandom random{5};
+  ManualClock clock{43200};
+  Simulation sim{random, clock};
+  HeadlessHost host{sim};
+};
+
+BenchWorld& world(int64_t organisms) {
+  static std::map<int64_t, std::unique_ptr<BenchWorld>> worlds;
+  auto& w = worlds[organisms];
+  if (!w) w = std::make_unique<BenchWorld>(double(organisms));
+  return *w;
+}
+
+std::string benchPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+std::vector<uint8_t> readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void bmSaveRaw(benchmark::State& state) {
+  BenchWorld& w = world(state.range(0));
+  const std::string path = benchPath("bench-raw.payload");
+  for (auto _ : state) writeFileSafely(path, encodeWorldPayload(w.sim, w.random.state(), {}));
+  state.counters["MB"] = double(std::filesystem::file_size(path)) / 1e6;
+}
+
+void bmSave(benchmark::State& state) {
+  BenchWorld& w = world(state.range(0));
+  const std::string path = benchPath("bench.kestrelle");
+  for (auto _ : state) saveWorldFile(path, w.sim, w.random, {});
+  state.counters["MB"] = double(std::filesystem::file_size(path)) / 1e6;
+}
+
+void bmLoadRaw(benchmark::State& state) {
+  BenchWorld& w = world(state.range(0));
+  const std::string path = benchPath("bench-raw.payload");
+  writeFileSafely(path, encodeWorldPayload(w.sim, w.random.state(), {}));
+  SeededRandom::State generator{};
+  WorldFileExtras extras;
+  for (auto _ : state) {
+    Simulation loaded(w.random, w.clock);
+    benchmark::DoNotOptimize(decodeWorldPayload(readAll(path), loaded, generator, extras));
+  }
+}
+
+void bmLoad(benchmark::State& state) {
+  BenchWorld& w = world(state.range(0));
+  const std::string path = benchPath("bench.kestrelle");
+  saveWorldFile(path, w.sim, w.random, {});
+  SeededRandom random;
+  ManualClock clock;
+  Simulation target(random, clock);
+  WorldFileExtras extras;
+  for (auto _ : state) benchmark::DoNotOptimize(loadWorldFile(path, target, random, extras));
+}
+}  // namespace
+
+BENCHMARK(bmSaveRaw)->Name("save/reference")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bmSave)->Name("save/fast")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bmLoadRaw)->Name("load/reference")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bmLoad)->Name("load/fast")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS()

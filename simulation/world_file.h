@@ -1,0 +1,38 @@
+#pragma once
+// World files (.kestrelle): the whole simulation state, saved so that a loaded world goes on
+// exactly as if it had never stopped. The format is described in docs/world-file-format.md.
+
+#include "simulation/world_payload.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SeededRandom;
+struct Simulation;
+
+inline constexpr std::string_view kWorldFileExtension = ".kestrelle";
+/// The format this program writes; it reads this one and every older one.
+inline constexpr uint32_t kWorldFileVersion = 1;
+
+/// A whole file: header, checksum and the compressed payload; empty when compression fails.
+std::vector<uint8_t> packWorldFile(std::span<const uint8_t> payload);
+/// The payload of a whole file, or the problem with the file as a phrase ("it is truncated").
+std::optional<std::string> unpackWorldFile(std::span<const uint8_t> file, std::vector<uint8_t>& payload);
+
+/// Saves the state, the generator's state and the extras to `path` (safely: the old file stays
+/// whole on failure). Returns a one-sentence error naming the file, or nothing on success.
+std::optional<std::string> saveWorldFile(const std::string& path, const Simulation& sim, const SeededRandom& random,
+                                         const WorldFileExtras& extras);
+
+/// Loads `path` into a fresh state and, only when all of it is sound, swaps it in for the state
+/// of `sim` and sets the generator and the extras. On failure nothing is touched and a
+/// one-sentence error naming the file is returned.
+std::optional<std::string> loadWorldFile(const std::string& path, Simulation& sim, SeededRandom& random,
+                                         WorldFileExtras& extras);
+/// The same from the bytes of a file; `name` names it in the error.
+std::optional<std::string> loadWorldBytes(std::span<const uint8_t> file, const std::string& name, Simulation& sim,
+                                          SeededRandom& random, WorldFileExtras& extras);

@@ -1,0 +1,32 @@
+#pragma once
+// The contents of a world file before compression: the whole simulation state in sections.
+
+#include "core/cell.h"
+#include "core/random_source.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct Simulation;
+
+/// What a world file holds beside the simulation state itself.
+struct WorldFileExtras {
+  std::optional<LifeCell> clipboard;  ///< the window's picked-up organism, when it has one
+  uint64_t tick = 0;                  ///< ticks run so far
+  double clockSeconds = 0;            ///< the runner's clock, seconds since midnight
+};
+
+/// The payload of a world: its sections, uncompressed.
+std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRandom::State& random,
+                                        const WorldFileExtras& extras);
+
+/// Reads a payload into `into`, whose whole state it replaces (cells, list and cursor, counters,
+/// active window, switches, scheduler, plague count), and into the generator state and extras,
+/// then checks the result with the invariant check. On bad contents it returns the problem as a
+/// phrase ("its live list names a dead cell (3, 4)"); `into` is then left half-written and must
+/// be thrown away.
+std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, Simulation& into,
+                                              SeededRandom::State& random, WorldFileExtras& extras);

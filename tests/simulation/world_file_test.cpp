@@ -1,0 +1,218 @@
+#include "simulation/world_file.h"
+
+#include "simulation/headless_run.h"
+#include "core/state_hash.h"
+#include "core/world.h"
+#include "tests/simulation/world_file_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
+namespace {
+struct ResumeCase {
+  const char* name;
+  float zoom;
+  double plants, animals;
+  int ticksBefore, ticksAfter;
+  bool plagues;
+};
+
+// Each case runs N + M ticks in one go, and N ticks, a save, a load into another simulation with
+// another generator and clock, and M more: the two must end in the same state.
+class ResumeFromFile : public ::testing::TestWithParam<ResumeCase> {};
+
+TEST_P(ResumeFromFile, EndsInTheSameStateAsOneUnbrokenRun) {
+  const ResumeCase& c = GetParam();
+  const auto start = [&](HeadlessWorld& w) {
+    w.sim.rules.set(Rule::AllowPlagues, c.plagues);
+    w.sim.zoomFactor = c.zoom;
+    computeActiveWindow(w.sim);
+    startHeadlessWorld(w.sim, c.plants, c.animals);
+  };
+  uint64_t unbroken = 0;
+  {
+    HeadlessWorld w(11);
+    start(w);
+    w.run(c.ticksBefore + c.ticksAfter);
+    unbroken = computeStateHash(w.sim);
+  }
+  TemporaryFolder folder;
+  const std::string path = folder.file("resume.kestrelle");
+  {
+    HeadlessWorld w(11);
+    start(w);
+    w.run(c.ticksBefore);
+    if (c.plagues) {
+      EXPECT_GT(w.sim.population, 200) << "plagues need a crowd";
+    }
+    EXPECT_GT(w.sim.animalCount, 0);
+    ASSERT_EQ(saveWorldFile(path, w.sim, w.random, w.extras()), std::nullopt);
+  }
+  HeadlessWorld resumed(999, 1234.5);
+  WorldFileExtras extras;
+  ASSERT_EQ(loadWorldFile(path, resumed.sim, resumed.random, extras), std::nullopt);
+  EXPECT_EQ(extras.tick, uint64_t(c.ticksBefore));
+  resumed.clock.set(extras.clockSeconds);
+  resumed.run(c.ticksAfter);
+  EXPECT_EQ(stateHashText(computeStateHash(resumed.sim)), stateHashText(unbroken));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, ResumeFromFile,
+    ::testing::Values(ResumeCase{"zoom1_plagues_animals", 1.0f, 400, 60, 120, 180, true},
+                      ResumeCase{"zoom1_5_plagues_animals", 1.5f, 350, 50, 150, 150, true},
+                      ResumeCase{"zoom1_5_no_plagues", 1.5f, 60, 20, 97, 203, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WorldFile, KeepsSwitchesGeneratorClipboardTickAndClock) {
+  HeadlessWorld w(5, 5000.25);
+  startHeadlessWorld(w.sim, 30, 5);
+  w.run(40);
+  w.sim.rules.flip(Rule::NoFatalAge);
+  w.sim.rules.flip(Rule::QuickStart);
+  w.sim.rules.zoomItemChecked = false;
+  LifeCell clip = w.sim.world[0];
+  clip.genome = std::u16string(u"a\0b", 3);
+  clip.motility = 2.5f;
+  TemporaryFolder folder;
+  const std::string path = folder.file("all.kestrelle");
+  ASSERT_EQ(saveWorldFile(path, w.sim, w.random, {clip, 77, w.clock.seconds()}), std::nullopt);
+
+  HeadlessWorld loaded(1);
+  WorldFileExtras extras;
+  ASSERT_EQ(loadWorldFile(path, loaded.sim, loaded.random, extras), std::nullopt);
+  EXPECT_EQ(computeStateHash(loaded.sim), computeStateHash(w.sim));
+  EXPECT_EQ(loaded.sim.rules.checked, w.sim.rules.checked);
+  EXPECT_FALSE(loaded.sim.rules.zoomItemChecked);
+  EXPECT_EQ(loaded.random.state(), w.random.state());
+  ASSERT_TRUE(extras.clipboard.has_value());
+  EXPECT_TRUE(*extras.clipboard == clip);
+  EXPECT_EQ(extras.tick, 77u);
+  EXPECT_EQ(extras.clockSeconds, w.clock.seconds());
+  EXPECT_EQ(loaded.random.next(), w.random.next());
+}
+
+/// A small saved world, its bytes, and a simulation with a state of its own to load into.
+struct BadFiles : ::testing::Test {
+  static void SetUpTestSuite() {
+    HeadlessWorld w(3);
+    startHeadlessWorld(w.sim, 20, 4);
+    w.run(20);
+    good = new std::vector<uint8_t>(packWorldFile(encodeWorldPayload(w.sim, w.random.state(), w.extras())));
+  }
+  static void TearDownTestSuite() { delete good; }
+  static std::vector<uint8_t>* good;
+};
+std::vector<uint8_t>* BadFiles::good = nullptr;
+
+struct BadFileCase {
+  const char* what;
+  std::function<void(std::vector<uint8_t>&)> spoil;
+  const char* expected;  ///< part of the error
+};
+
+TEST_F(BadFiles, EndInOneSentenceNamingTheFileAndLeaveTheWorldAsItWas) {
+  const auto setU32 = [](std::vector<uint8_t>& f, std::size_t at, uint32_t v) { std::memcpy(f.data() + at, &v, 4); };
+  const auto resealHeader = [](std::vector<uint8_t>& f) {
+    const uint32_t crc = crc32(std::span(f).first(36));
+    std::memcpy(f.data() + 36, &crc, 4);
+  };
+  const BadFileCase cases[] = {
+      {"empty", [](auto& f) { f.clear(); }, "too short"},
+      {"header cut", [](auto& f) { f.resize(20); }, "truncated"},
+      {"data cut", [](auto& f) { f.resize(f.size() - 9); }, "truncated"},
+      {"stray bytes", [](auto& f) { f.push_back(0); }, "stray bytes"},
+      {"wrong magic", [](auto& f) { f[1] = 'X'; }, "not a Kestrelle world file"},
+      {"newer version", [&](auto& f) { setU32(f, 8, 2); resealHeader(f); }, "newer version"},
+      {"header flipped", [](auto& f) { f[17] ^= 4; }, "header is damaged"},
+      {"data flipped", [](auto& f) { f[f.size() / 2] ^= 0x10; }, "checksum does not match"},
+      {"unknown flags", [&](auto& f) { setU32(f, 12, 1); resealHeader(f); }, "features"},
+      {"huge payload", [&](auto& f) { setU32(f, 20, 0x7FFF); resealHeader(f); }, "impossibly large"},
+      {"payload size lies", [&](auto& f) { setU32(f, 16, 1000); resealHeader(f); }, "compressed data is damaged"},
+  };
+  HeadlessWorld target(8);
+  startHeadlessWorld(target.sim, 10, 2);
+  const uint64_t before = computeStateHash(target.sim);
+  const SeededRandom::State randomBefore = target.random.state();
+  for (const BadFileCase& c : cases) {
+    std::vector<uint8_t> file = *good;
+    c.spoil(file);
+    WorldFileExtras extras;
+    extras.tick = 42;
+    const auto error = loadWorldBytes(file, "spoilt.kestrelle", target.sim, target.random, extras);
+    ASSERT_TRUE(error.has_value()) << c.what;
+    EXPECT_NE(error->find("\"spoilt.kestrelle\""), std::string::npos) << *error;
+    EXPECT_NE(error->find(c.expected), std::string::npos) << c.what << ": " << *error;
+    EXPECT_EQ(error->back(), '.');
+    EXPECT_EQ(std::count(error->begin(), error->end(), '.'), 1 + std::count(error->begin(), error->end(), '"') / 2)
+        << "one sentence (the file name has one dot): " << *error;
+    EXPECT_EQ(extras.tick, 42u) << c.what;
+  }
+  EXPECT_EQ(computeStateHash(target.sim), before);
+  EXPECT_EQ(target.random.state(), randomBefore);
+}
+
+TEST_F(BadFiles, AMissingFileIsNamedInTheError) {
+  HeadlessWorld target(8);
+  WorldFileExtras extras;
+  const auto error = loadWorldFile("/nonexistent/world.kestrelle", target.sim, target.random, extras);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("\"/nonexistent/world.kestrelle\""), std::string::npos) << *error;
+  EXPECT_NE(error->find("cannot be opened"), std::string::npos) << *error;
+}
+
+/// A small world saved once in a folder of its own.
+struct SavingSafely : ::testing::Test {
+  void SetUp() override {
+    startHeadlessWorld(w.sim, 20, 3);
+    ASSERT_EQ(saveWorldFile(path, w.sim, w.random, w.extras()), std::nullopt);
+  }
+  HeadlessWorld w{4};
+  TemporaryFolder folder;
+  const std::string path = folder.file("saved.kestrelle");
+};
+
+TEST_F(SavingSafely, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryBehind) {
+  const std::string old = readFile(path);
+
+  w.run(30);
+  // A file-size limit below the new file's size stands in for a full disk.
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const auto error = saveWorldFile(path, w.sim, w.random, w.extras());
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("\"" + path + "\""), std::string::npos) << *error;
+  EXPECT_EQ(readFile(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1) << "a temporary file was left";
+
+  const auto noFolder = saveWorldFile(folder.file("missing/x.kestrelle"), w.sim, w.random, w.extras());
+  ASSERT_TRUE(noFolder.has_value());
+  EXPECT_NE(noFolder->find("missing/x.kestrelle"), std::string::npos);
+}
+
+TEST_F(SavingSafely, ASaveReplacesTheOldFileAndKeepsItsPermissions) {
+  std::filesystem::permissions(path, std::filesystem::perms(0640));
+  w.run(25);
+  ASSERT_EQ(saveWorldFile(path, w.sim, w.random, w.extras()), std::nullopt);
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+  HeadlessWorld loaded(1);
+  WorldFileExtras extras;
+  ASSERT_EQ(loadWorldFile(path, loaded.sim, loaded.random, extras), std::nullopt);
+  EXPECT_EQ(computeStateHash(loaded.sim), computeStateHash(w.sim));
+}
+}  // namespace

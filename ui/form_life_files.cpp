@@ -1,12 +1,14 @@
 // The File menu: saving and opening worlds, the question when closing with unsaved changes, and
 // the automatic save that a run which did not close cleanly can be restored from.
 
+#include "core/observation.h"
 #include "core/random_source.h"
 #include "core/world.h"
 #include "core/sketch.h"
 #include "simulation/world_file.h"
 #include "ui/stroke_raster.h"
 #include "ui/form_life.h"
+#include "ui/run_control.h"
 #include "ui/world_view.h"
 #include "ui/zoom.h"
 
@@ -28,10 +30,10 @@ constexpr int kAutosaveIntervalMs = 3 * 60 * 1000;
 const QString kRunningMarker = QStringLiteral("running");
 const QString kAutosaveName = QStringLiteral("autosave.kestrelle");
 
-/// The window keeps no tick count; the clock is the time of day the world was saved at.
-WorldFileExtras windowExtras(Simulation& sim, const LifeCell& clipboard) {
+/// The ticks the status line counts, and the clock's reading at the save.
+WorldFileExtras windowExtras(Simulation& sim, const LifeCell& clipboard, uint64_t ticks) {
   const double clock = std::fmod(double(readClock(sim)), 86400.0);
-  return {clipboard, 0, clock >= 0 ? clock : 0};
+  return {clipboard, ticks, clock >= 0 ? clock : 0};
 }
 }  // namespace
 
@@ -91,7 +93,7 @@ bool formLife::saveWorld(const QString& path) {
     fileDialogs_->showError(QStringLiteral("Cannot save the world: its random source cannot be saved."));
     return false;
   }
-  if (const auto error = saveWorldFile(path.toStdString(), sim_, *generator, windowExtras(sim_, clipboardCell))) {
+  if (const auto error = saveWorldFile(path.toStdString(), sim_, *generator, windowExtras(sim_, clipboardCell, runControl->ticks()))) {
     fileDialogs_->showError(QString::fromStdString(*error));
     return false;
   }
@@ -110,6 +112,9 @@ bool formLife::openWorld(const QString& path) {
     return false;
   }
   clipboardCell = extras.clipboard.value_or(LifeCell{});
+  // An organism followed in the world that was replaced is gone with it.
+  noteWorldCleared(sim_);
+  runControl->worldStarted(extras.tick);
   worldPath_ = path;
   ticksSinceSave_ = 0;
   worldStarted_ = true;
@@ -191,7 +196,7 @@ void formLife::enableAutosave(const QString& folder) {
 void formLife::autosave() {
   const SeededRandom* generator = savedGenerator();
   if (autosaveFolder_.isEmpty() || !worldStarted_ || ticksSinceAutosave_ == 0 || !generator) return;
-  if (!saveWorldFile(autosavePath().toStdString(), sim_, *generator, windowExtras(sim_, clipboardCell)))
+  if (!saveWorldFile(autosavePath().toStdString(), sim_, *generator, windowExtras(sim_, clipboardCell, runControl->ticks())))
     ticksSinceAutosave_ = 0;
 }
 

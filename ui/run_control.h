@@ -66,9 +66,9 @@ public:
   /// How long the last drawing took, for pacing the next ones.
   void drawingTook(std::chrono::steady_clock::duration duration) { lastDrawingTook_ = duration; }
 
-  /// Ticks run since the world was last started.
+  /// Ticks run since the world was last started (or since the start of an opened world's run).
   uint64_t ticks() const { return ticks_; }
-  void worldStarted() { ticks_ = 0; }
+  void worldStarted(uint64_t ticksBefore = 0) { ticks_ = ticksBefore; }
   RunClock& clock() { return clock_; }
   /// Tick, simulated time, ticks per second, population and the run's state.
   QString statusText() const;

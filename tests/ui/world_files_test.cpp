@@ -1,7 +1,9 @@
 #include "simulation/headless_run.h"
+#include "core/observation.h"
 #include "core/state_hash.h"
 #include "simulation/world_file.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/run_control.h"
 
 #include <QAction>
 #include <QDir>
@@ -79,14 +81,21 @@ TEST_F(WorldFilesWindow, OpeningASavedWorldBringsBackItsStateSwitchesAndClipboar
   ASSERT_TRUE(files.errors.isEmpty()) << files.errors.join(' ').toStdString();
   const uint64_t saved = computeStateHash(fixture.sim);
   const bool hungerSwitch = fixture.sim.rules[Rule::NoFatalHunger];
+  const uint64_t ticksAtSave = fixture.window.runControl->ticks();
+  ASSERT_EQ(ticksAtSave, 20u);
 
   tick(20);
   ASSERT_NE(computeStateHash(fixture.sim), saved);
   fixture.window.ruleItemClick(Rule::NoFatalHunger);
   fixture.window.clipboardCell = LifeCell{};
+  int column = -1, row = -1;
+  fixture.sim.liveList.forEach([&](int x, int y) { column = x, row = y; });
+  followOrganism(fixture.sim, column, row);
   files.paths = {file("w.kestrelle")};
   fixture.window.mFileOpenClick();
   ASSERT_TRUE(files.errors.isEmpty()) << files.errors.join(' ').toStdString();
+  EXPECT_TRUE(fixture.sim.observation.followed.died);  // it went with the world it lived in
+  EXPECT_EQ(fixture.window.runControl->ticks(), ticksAtSave);  // the count goes on from the file's
   EXPECT_EQ(computeStateHash(fixture.sim), saved);
   EXPECT_EQ(fixture.window.ruleItem(Rule::NoFatalHunger)->isChecked(), hungerSwitch);
   EXPECT_EQ(fixture.window.clipboardCell.genome, u"ab");

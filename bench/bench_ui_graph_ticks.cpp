@@ -1,8 +1,9 @@
 // Ticks of the real window with the population graph closed (reference) and open (fast), on
 // the same seeded world, the graph holding a full day of samples. "ticks" runs them back to back
-// (processor-bound: "reference / fast" is the share of the tick time left with the graph open);
-// "paced" lets the window's own 10 ms timer run them for five seconds of the system clock, as the
-// program does, and reports ticks_per_second. Each case reports ticks per second.
+// at normal speed (processor-bound: "reference / fast" is the share of the tick time left with the
+// graph open); "fastrun" runs them as the Run menu's fast speed does; "paced" lets the window's
+// own 10 ms timer run them for five seconds of the system clock, as the program does at normal
+// speed, and reports ticks_per_second. Each case reports ticks per second.
 // Run: build-release/bench/bench_ui_graph_ticks
 
 #include "bench/ratio_reporter.h"
@@ -10,6 +11,7 @@
 #include "organisms/seeding.h"
 #include "ui/form_life.h"
 #include "ui/population_graph.h"
+#include "ui/run_control.h"
 #include "ui/view_menu.h"
 
 #include <QApplication>
@@ -45,12 +47,25 @@ struct Scene {
 
 void runTicks(benchmark::State& state, bool graphOpen) {
   auto scene = std::make_unique<Scene>(graphOpen, false);
+  scene->window.tmrMultiTask->start(1 << 30);  // enabled, as ticks run only while it is; never fires
   for (auto _ : state) {
     scene->clock.advance(0.01);
     scene->window.tmrMultiTaskTimer();
   }
   state.SetItemsProcessed(state.iterations());  // items per second: ticks per second
   state.counters["samples"] = double(scene->window.viewMenu->history().size());
+}
+
+void runFast(benchmark::State& state, bool graphOpen) {
+  auto scene = std::make_unique<Scene>(graphOpen, false);
+  scene->window.tmrMultiTask->start(1 << 30);
+  RunControl& run = *scene->window.runControl;
+  run.setSpeed(RunSpeed::Fast);
+  for (auto _ : state) {
+    const uint64_t before = run.ticks();
+    while (run.ticks() == before) run.runFastSlice(1);
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 
 void runPaced(benchmark::State& state, bool graphOpen) {
@@ -68,11 +83,15 @@ void runPaced(benchmark::State& state, bool graphOpen) {
 
 void BM_GraphClosed(benchmark::State& state) { runTicks(state, false); }
 void BM_GraphOpen(benchmark::State& state) { runTicks(state, true); }
+void BM_FastGraphClosed(benchmark::State& state) { runFast(state, false); }
+void BM_FastGraphOpen(benchmark::State& state) { runFast(state, true); }
 void BM_PacedGraphClosed(benchmark::State& state) { runPaced(state, false); }
 void BM_PacedGraphOpen(benchmark::State& state) { runPaced(state, true); }
 
 BENCHMARK(BM_GraphClosed)->Name("ticks/reference")->Iterations(kTicks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphOpen)->Name("ticks/fast")->Iterations(kTicks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastGraphClosed)->Name("fastrun/reference")->Iterations(kTicks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastGraphOpen)->Name("fastrun/fast")->Iterations(kTicks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PacedGraphClosed)->Name("paced/reference")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PacedGraphOpen)->Name("paced/fast")->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace

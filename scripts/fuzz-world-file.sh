@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 out=build/fuzz
 mkdir -p "$out/corpus" "$out/crashes"
-sources=$(ls core/*.cpp organisms/*.cpp behaviour/*.cpp reproduction/*.cpp simulation/*.cpp)
+sources=$(ls core/*.cpp queries/*.cpp organisms/*.cpp behaviour/*.cpp reproduction/*.cpp simulation/*.cpp)
 nice clang++ -std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   $sources tests/fuzz/world_payload_fuzzer.cpp $(pkg-config --cflags --libs libzstd) -o "$out/world_payload_fuzzer"
 if [ -z "$(ls -A "$out/corpus")" ]; then

@@ -78,14 +78,15 @@ void formLife::applyPalette() {
 
 void formLife::repaintView() {
   // A fast run walks the list at every repaint, as the world's dynamics need, but draws less often.
-  if (!runControl->drawingDue()) {
+  const bool draw = runControl->drawingDue();
+  if (draw) {
+    const auto start = runControl->wallTime();
+    showCounts();
+    picLife->clear();
+    drawGrid();
+    runControl->drawingTook(runControl->wallTime() - start);
+  } else {
     repaintWalk(sim_, {});
-    return;
   }
-  const auto start = runControl->wallTime();
-  showCounts();
-  picLife->clear();
-  drawGrid();
-  runControl->drawingTook(runControl->wallTime() - start);
-  viewMenu->afterScheduledRepaint();
+  viewMenu->afterScheduledRepaint(draw);
 }

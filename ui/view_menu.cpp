@@ -7,6 +7,7 @@
 #include "ui/organism_pick.h"
 #include "ui/pointer_actions.h"
 #include "ui/population_graph.h"
+#include "ui/run_control.h"
 
 #include <QAction>
 #include <QFile>
@@ -19,6 +20,7 @@
 
 namespace {
 constexpr uint64_t kSamplesPerGraphUpdate = 5;
+constexpr std::chrono::milliseconds kFastGraphUpdateInterval{500};
 }  // namespace
 
 ViewMenu::ViewMenu(formLife& window, Simulation& sim) : QObject(&window), window_(window), sim_(sim) {
@@ -40,12 +42,26 @@ ViewMenu::ViewMenu(formLife& window, Simulation& sim) : QObject(&window), window
 
 ViewMenu::~ViewMenu() = default;
 
-void ViewMenu::afterScheduledRepaint() {
+void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
   history_.sample(sim_);
-  // The graph is redrawn twice a second of simulated time: smooth enough to watch, and a fifth
-  // of the cost to the simulation of redrawing at every sample.
-  if (graph_ && graph_->isVisible() && history_.samplesTaken() % kSamplesPerGraphUpdate == 0) graph_->update(history_);
+  ++samplesSinceGraphUpdate_;
+  // A fast run draws the view only now and then; the windows beside it follow its drawings.
+  if (!viewDrawn) return;
+  if (graph_ && graph_->isVisible() && graphUpdateDue()) {
+    graph_->update(history_);
+    samplesSinceGraphUpdate_ = 0;
+    graphUpdated_ = window_.runControl->wallTime();
+  }
   if (inspector_ && inspector_->isVisible()) inspector_->refresh();
+}
+
+// Twice a second of simulated time: smooth enough to watch, and a fifth of the cost of redrawing
+// at every sample. A fast run, many simulated seconds to the second, redraws at most twice a
+// second of wall time, so that the graph does not hold it back.
+bool ViewMenu::graphUpdateDue() const {
+  if (samplesSinceGraphUpdate_ < kSamplesPerGraphUpdate) return false;
+  return window_.runControl->speed() == RunSpeed::Normal ||
+         window_.runControl->wallTime() - graphUpdated_ >= kFastGraphUpdateInterval;
 }
 
 bool ViewMenu::takeClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pixel) {

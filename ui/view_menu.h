@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointF>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,8 +32,9 @@ public:
   QAction* inspectItem;
   QAction* exportItem;
 
-  /// After each scheduled repaint: a sample, and the open windows brought up to date.
-  void afterScheduledRepaint();
+  /// After each scheduled repaint: a sample, and, when the view was drawn, the open windows
+  /// brought up to date.
+  void afterScheduledRepaint(bool viewDrawn = true);
   /// A mouse button over the world view at a pixel; true when the click was taken here (Shift +
   /// left inspects; after Inspect or Place copy, the next left click), false for the window's own.
   bool takeClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pixel);
@@ -57,12 +60,15 @@ private:
   enum class NextLeftClick { Window, Inspect, PlaceCopy };
   void exportFromMenu();
   OrganismInspector& ensureInspector();
+  bool graphUpdateDue() const;
   void placeCopyAt(QPointF pixel);
 
   formLife& window_;
   Simulation& sim_;
   PopulationHistory history_;
   PopulationGraph* graph_ = nullptr;
+  uint64_t samplesSinceGraphUpdate_ = 0;
+  std::chrono::steady_clock::time_point graphUpdated_{};
   OrganismInspector* inspector_ = nullptr;
   NextLeftClick nextLeftClick_ = NextLeftClick::Window;
   std::optional<std::u16string> pendingCopy_;

@@ -302,4 +302,26 @@ TEST_F(Insight, BothWindowsOpenAndCloseWhileTheWorldRuns) {
   EXPECT_LE(plotted, int(view().history().size()));
   EXPECT_GT(plotted, int(view().history().size()) - 5);
 }
+TEST_F(Insight, AFastRunSamplesEveryRepaintButRedrawsItsWindowsOnlyWhenItDraws) {
+  populate(60, 10);
+  view().showPopulationGraph();
+  RunControl& run = *f.window.runControl;
+  auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  run.wallTime = [&now] { return now; };  // no wall time passes during the slice
+  run.setSpeed(RunSpeed::Fast);
+  const uint64_t samplesBefore = view().history().samplesTaken();
+  run.runFastSlice(3000);
+  ASSERT_EQ(run.ticks(), 3000u);
+  // A repaint every 0.1 s of the simulated clock: every 10th or 11th tick.
+  const uint64_t samples = view().history().samplesTaken() - samplesBefore;
+  EXPECT_GE(samples, 3000u / 11);
+  EXPECT_LE(samples, 3000u / 10 + 1);
+  // The view drew once, so the graph was not redrawn as the samples came.
+  const auto plotted = [&] { return int(view().graph()->plot()->graph(0)->data()->size()); };
+  EXPECT_LT(plotted(), int(view().history().size()) - 200);
+
+  now += std::chrono::seconds(1);
+  run.runFastSlice(30);
+  EXPECT_GT(plotted(), int(view().history().size()) - 5);
+}
 }  // namespace

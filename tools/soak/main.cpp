@@ -46,9 +46,11 @@ std::string usageText() {
   bool unusedHelp = false;
   return "Usage: kestrelle_soak [--minutes M] [--actions N] [--seed S] [--progress SECONDS]\n"
          "Drives the real window off-screen with random user actions (counts typed into every dialog,\n"
-         "restarts, zoom and pan keys, clicks, switches, resizes) between runs of ticks and from inside\n"
-         "their yields, and checks the whole state after each action. Prints progress, then actions done, ticks run, peak memory and\n"
-         "the first violation, if any (exit status 1). A bad option ends it with status 2.\n" +
+         "restarts, zoom and pan keys, clicks, switches, resizes, the run control, the graph and the\n"
+         "inspector, saving and opening worlds, damaged ones too) between runs of ticks and from inside\n"
+         "their yields, and checks the whole state after each action. Prints progress, then actions\n"
+         "done, ticks run, peak memory and the first violation, if any (exit status 1). A bad option\n"
+         "ends it with status 2.\n" +
          optionHelp(optionTable(unused, unusedHelp));
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/soak/soak_driver.h"
 
 #include "core/invariants.h"
+#include "core/state_hash.h"
 #include "core/world.h"
 #include "organisms/seeding.h"
 #include "sound/melodies.h"
@@ -10,6 +11,7 @@
 #include "ui/organism_inspector.h"
 #include "ui/population_graph.h"
 #include "ui/view_menu.h"
+#include "ui/world_file_dialogs.h"
 #include "ui/world_view.h"
 
 #include <QAction>
@@ -17,6 +19,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -31,6 +35,18 @@ class CannedAnswers final : public TextInputDialogs {
 public:
   QString answer;
   QString askText(const QString&, const QString&, const QString&) override { return answer; }
+};
+
+/// Answers the File menu with the path the driver chose and counts the errors it is shown.
+class CannedFileDialogs final : public WorldFileDialogs {
+public:
+  QString path;
+  int errors = 0;
+  QString askSavePath(const QString&) override { return path; }
+  QString askOpenPath() override { return path; }
+  void showError(const QString&) override { ++errors; }
+  UnsavedChoice askUnsavedChanges() override { return UnsavedChoice::Cancel; }
+  bool askRestoreAutosave() override { return false; }
 };
 
 const std::array<const char*, 16> kCountTexts = {
@@ -59,6 +75,7 @@ public:
       : options_(options), random_(options.seed), clock_(43200), sim_(random_, clock_), melodies_(silence_, clock_),
         form_(sim_, &answers_, nullptr), choose_(uint32_t(options.seed * 2654435761u + 17)) {
     sim_.sounds = &melodies_;
+    form_.setWorldFileDialogs(&files_);
     // A huge count is cancelled after a few thousand organisms, as a user would press Cancel.
     form_.population.seed = [](Simulation& sim, double n, const SeedingProgress& progress) {
       return seedOrganisms(sim, n, [&progress](double placed, double requested) {
@@ -237,6 +254,35 @@ private:
     }
   }
 
+  /// Saves, opens what was saved, or opens a damaged copy of it; a refused file leaves the world
+  /// as it was. Asked for inside a tick, the command waits for the tick's end.
+  void worldFiles() {
+    const int which = pick(3);
+    note("file " + std::to_string(which));
+    const QString saved = folder_.filePath(QStringLiteral("soak.kestrelle"));
+    if (which == 0) {
+      files_.path = saved;
+      form_.mFileSaveClick();
+      return;
+    }
+    files_.path = saved;
+    if (which == 2 && QFile::exists(saved)) {
+      QFile::remove(folder_.filePath(QStringLiteral("damaged.kestrelle")));
+      QFile::copy(saved, files_.path = folder_.filePath(QStringLiteral("damaged.kestrelle")));
+      QFile damaged(files_.path);
+      if (damaged.open(QIODevice::ReadWrite)) {
+        damaged.seek(pick(int(damaged.size())));
+        damaged.putChar(char(pick(256)));
+      }
+    }
+    const bool deferred = sim_.scheduler.inTick;
+    const uint64_t before = computeStateHash(sim_);
+    const int errorsBefore = files_.errors;
+    form_.mFileOpenClick();
+    if (!deferred && files_.errors != errorsBefore && computeStateHash(sim_) != before)
+      report_.violation = "a refused world file changed the world (after: " + report_.recentActions.back() + ")";
+  }
+
   void act() {
     const int roll = pick(100);
     if (roll < 40) ticks();
@@ -254,7 +300,8 @@ private:
     else if (roll < 94) resizeWindow();
     else if (roll < 96) runControl();
     else if (roll < 98) repaintAndRecount();
-    else viewWindows();
+    else if (pick(2) == 0) viewWindows();
+    else worldFiles();
   }
 
   // Real clicks and keys mostly arrive while a tick yields: the command runs in the middle of the
@@ -287,6 +334,8 @@ private:
   SilentToneOutput silence_;
   MelodyPlayer melodies_;
   CannedAnswers answers_;
+  CannedFileDialogs files_;
+  QTemporaryDir folder_;
   formLife form_;
   std::mt19937 choose_;
   SoakReport report_;

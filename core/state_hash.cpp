@@ -39,13 +39,7 @@ uint64_t computeStateHash(const Simulation& sim) {
   h.add(int32_t(sim.liveList.size()));
   sim.liveList.forEach([&](int x, int y) { h.add(int32_t(y * kWorldWidth + x)); });
   h.add(sim.liveList.cursor);
-  h.add(sim.population); h.add(sim.plantCount); h.add(sim.animalCount);
-  h.add(sim.viewMinX); h.add(sim.viewMaxX); h.add(sim.viewWidth);
-  h.add(sim.viewMinY); h.add(sim.viewMaxY); h.add(sim.viewHeight);
-  h.add(sim.zoomFactor); h.add(sim.panX); h.add(sim.panY);
-  h.add(sim.plagueSpreadCount);
-  h.add(sim.scheduler.stepPhase); h.add(sim.scheduler.currentX); h.add(sim.scheduler.currentY);
-  h.add(sim.scheduler.lastRepaintTime);
+  visitStateScalars([&h](auto value) { h.add(value); }, sim);
   return h.value();
 }
 

@@ -55,6 +55,19 @@ struct Simulation {
   Observation observation;        ///< read by the windows beside the view; no effect on the world
 };
 
+/// Visits every scalar of the state besides the world, the live list and the switches, in one
+/// fixed order, of one simulation or alike of several (the hash, the world file, the swap of a
+/// loaded state all take their fields from here, so that none can miss one).
+template <class Visit, class... Sims> void visitStateScalars(Visit&& visit, Sims&... sims) {
+  visit(sims.population...); visit(sims.plantCount...); visit(sims.animalCount...);
+  visit(sims.viewMinX...); visit(sims.viewMaxX...); visit(sims.viewWidth...);
+  visit(sims.viewMinY...); visit(sims.viewMaxY...); visit(sims.viewHeight...);
+  visit(sims.zoomFactor...); visit(sims.panX...); visit(sims.panY...);
+  visit(sims.plagueSpreadCount...);
+  visit(sims.scheduler.stepPhase...); visit(sims.scheduler.currentX...); visit(sims.scheduler.currentY...);
+  visit(sims.scheduler.lastRepaintTime...);
+}
+
 /// The next draw of the shared random source.
 inline float draw(Simulation& sim) {
   const float r = sim.random->next();

@@ -1,5 +1,6 @@
 #include "simulation/world_file.h"
 
+#include "core/observation.h"
 #include "core/world.h"
 #include "simulation/byte_stream.h"
 #include "simulation/crc32.h"
@@ -31,13 +32,8 @@ void swapState(Simulation& a, Simulation& b) {
   using std::swap;
   swap(a.world, b.world);
   swap(a.liveList, b.liveList);
-  swap(a.population, b.population); swap(a.plantCount, b.plantCount); swap(a.animalCount, b.animalCount);
-  swap(a.viewMinX, b.viewMinX); swap(a.viewMaxX, b.viewMaxX); swap(a.viewWidth, b.viewWidth);
-  swap(a.viewMinY, b.viewMinY); swap(a.viewMaxY, b.viewMaxY); swap(a.viewHeight, b.viewHeight);
-  swap(a.zoomFactor, b.zoomFactor); swap(a.panX, b.panX); swap(a.panY, b.panY);
   swap(a.rules, b.rules);
-  swap(a.plagueSpreadCount, b.plagueSpreadCount);
-  swap(a.scheduler, b.scheduler);
+  visitStateScalars([](auto& x, auto& y) { std::swap(x, y); }, a, b);
 }
 
 Problem readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -126,6 +122,8 @@ std::optional<std::string> loadWorldBytes(std::span<const uint8_t> file, const s
     problem = decodeWorldPayload(payload, loaded, state, loadedExtras);
     if (!problem) {
       swapState(sim, loaded);
+      // Every organism was replaced: one that was followed is gone with its world.
+      noteWorldCleared(sim);
       random.setState(state);
       extras = std::move(loadedExtras);
       return std::nullopt;

@@ -1,6 +1,7 @@
 #include "simulation/world_payload.h"
 
 #include "core/invariants.h"
+#include "core/live_list_operations.h"
 #include "core/world.h"
 #include "simulation/byte_stream.h"
 
@@ -117,16 +118,6 @@ Problem readFullCells(ByteReader& in, const std::vector<LifeCell*>& cells) {
   return problem;
 }
 
-template <class Visit> void visitStateScalars(auto& sim, Visit&& visit) {
-  visit(sim.population); visit(sim.plantCount); visit(sim.animalCount);
-  visit(sim.viewMinX); visit(sim.viewMaxX); visit(sim.viewWidth);
-  visit(sim.viewMinY); visit(sim.viewMaxY); visit(sim.viewHeight);
-  visit(sim.zoomFactor); visit(sim.panX); visit(sim.panY);
-  visit(sim.plagueSpreadCount);
-  visit(sim.scheduler.stepPhase); visit(sim.scheduler.currentX); visit(sim.scheduler.currentY);
-  visit(sim.scheduler.lastRepaintTime);
-}
-
 void writeSection(ByteWriter& out, uint32_t tag, auto&& writeBody) {
   out.put(tag);
   const std::size_t lengthAt = out.size();
@@ -194,7 +185,7 @@ Problem readList(std::span<const uint8_t> body, Simulation& into) {
     const std::string at = " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     if (!into.world[cell].isAlive()) return "its live list names a dead cell" + at;
     if (!into.liveList.append(x, y)) return "its live list names a cell twice" + at;
-    into.liveList.setSketch(x, y, sketchOf(into.world[cell]));
+    refreshSketch(into, float(x), float(y));
   }
   int32_t cursor = 0;
   in.get(cursor);
@@ -208,7 +199,7 @@ bool farOrNotFinite(float v) { return !std::isfinite(v) || std::fabs(v) > kFarth
 Problem readState(std::span<const uint8_t> body, Simulation& into) {
   ByteReader in(body);
   bool complete = true;
-  visitStateScalars(into, [&](auto& value) { complete = in.get(value) && complete; });
+  visitStateScalars([&](auto& value) { complete = in.get(value) && complete; }, into);
   uint8_t zoomItem = 0;
   complete = in.get(zoomItem) && complete;
   if (!complete || in.remaining() != 0) return "its state section has the wrong length";
@@ -229,9 +220,7 @@ Problem readSwitches(std::span<const uint8_t> body, RuleSwitches& rules) {
   ByteReader in(body);
   uint32_t count = 0;
   if (!in.get(count) || count > 1000) return "its switches section is damaged";
-  const bool zoomItem = rules.zoomItemChecked;
   rules = RuleSwitches();
-  rules.zoomItemChecked = zoomItem;
   for (uint32_t k = 0; k < count; ++k) {
     uint8_t length = 0, state = 0;
     std::span<const uint8_t> name;
@@ -288,7 +277,7 @@ std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRando
   std::vector<uint8_t> bytes;
   ByteWriter out(bytes);
   writeSection(out, kStateTag, [&] {
-    visitStateScalars(sim, [&](const auto& value) { out.put(value); });
+    visitStateScalars([&](const auto& value) { out.put(value); }, sim);
     out.put(uint8_t(sim.rules.zoomItemChecked));
   });
   writeSection(out, kSwitchesTag, [&] {
@@ -342,8 +331,9 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
     if (s.required && !s.body) return std::string("its ") + s.name + " section is missing";
 
   extras = WorldFileExtras{};
-  if (Problem p = readState(*sections[0].body, into)) return p;
+  // The switches first: the state section sets the zoom item's checked state among them.
   if (Problem p = readSwitches(*sections[1].body, into.rules)) return p;
+  if (Problem p = readState(*sections[0].body, into)) return p;
   if (Problem p = readRandom(*sections[2].body, random)) return p;
   if (Problem p = readRunner(*sections[3].body, extras)) return p;
   if (Problem p = readCells(*sections[4].body, into)) return p;

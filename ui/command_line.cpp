@@ -45,7 +45,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     // The first line names the program by how it was called, or by a placeholder before the
     // application exists.
     const QString text = parser.helpText();
-    result.message = QStringLiteral("Usage: %1 [options]").arg(kProgramName) + text.mid(text.indexOf(QLatin1Char('\n')));
+    result.message = QStringLiteral("Usage: ") + kProgramName + text.mid(text.indexOf(QStringLiteral(" [options]")));
     return result;
   }
   if (parser.isSet(version)) {

@@ -285,6 +285,10 @@ void formLife::mChkZoomFactorClick() {
 
 void formLife::updateZoomItem() {
   sim_.rules.zoomItemChecked = zoomItemChecked(sim_.zoomFactor);
+  showZoomItem();
+}
+
+void formLife::showZoomItem() {
   mChkZoomFactor->setChecked(sim_.rules.zoomItemChecked);
   mChkZoomFactor->setText(QString::fromStdString(zoomItemCaption(sim_.zoomFactor)));
 }

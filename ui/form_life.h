@@ -4,6 +4,7 @@
 // scheduler's host: the tick yields to it and asks it to repaint.
 
 #include "core/cell.h"
+#include "core/repaint.h"
 #include "core/rules.h"
 #include "core/sketch.h"
 #include "simulation/scheduler.h"
@@ -79,6 +80,9 @@ public:
 
   void postInitialize(double n);
   void drawGrid();
+  /// Clears the queued strokes, queues those `walk` hands its drawing callback, draws them and
+  /// shows the counters.
+  void drawStrokesOf(const std::function<void(const DrawItem&)>& walk);
   void DrawItemXY(float x, float y);
   void applyPalette();
   double heightRatio() const;
@@ -138,7 +142,6 @@ public:
   /// autosave timer calls it between ticks).
   void autosave();
   /// Ticks run since the world was started, opened or last saved.
-  long long ticksSinceSave() const { return ticksSinceSave_; }
 
 protected:
   void setVisible(bool visible) override;
@@ -167,6 +170,8 @@ private:
   void queueStroke(float x, float y, const Sketch& sketch);
   /// The zoom item's checked state and caption, from the zoom factor.
   void updateZoomItem();
+  /// Shows the zoom item's checked state and caption as the state has them.
+  void showZoomItem();
   double randomRestartCount();
 
   Simulation& sim_;

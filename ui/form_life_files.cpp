@@ -1,7 +1,6 @@
 // The File menu: saving and opening worlds, the question when closing with unsaved changes, and
 // the automatic save that a run which did not close cleanly can be restored from.
 
-#include "core/observation.h"
 #include "core/random_source.h"
 #include "core/world.h"
 #include "core/sketch.h"
@@ -57,7 +56,7 @@ void formLife::setWorldFileDialogs(WorldFileDialogs* dialogs) {
 }
 
 SeededRandom* formLife::savedGenerator() const {
-  return clockSeeded_ ? clockSeeded_ : dynamic_cast<SeededRandom*>(sim_.random);
+  return dynamic_cast<SeededRandom*>(sim_.random);
 }
 
 // A tick in progress, or seeding, is not interrupted: a file holds a state between two ticks,
@@ -112,15 +111,12 @@ bool formLife::openWorld(const QString& path) {
     return false;
   }
   clipboardCell = extras.clipboard.value_or(LifeCell{});
-  // An organism followed in the world that was replaced is gone with it.
-  noteWorldCleared(sim_);
   runControl->worldStarted(extras.tick);
   worldPath_ = path;
   ticksSinceSave_ = 0;
   worldStarted_ = true;
   for (const RuleInfo& info : ruleTable()) ruleItems_[int(info.rule)]->setChecked(sim_.rules[info.rule]);
-  mChkZoomFactor->setChecked(sim_.rules.zoomItemChecked);
-  mChkZoomFactor->setText(QString::fromStdString(zoomItemCaption(sim_.zoomFactor)));
+  showZoomItem();
   applyPalette();
   picLife->setBorderSingle(false);
   drawLoadedWorld();
@@ -128,14 +124,15 @@ bool formLife::openWorld(const QString& path) {
   return true;
 }
 
+// What the next repaint will draw, without its walk: the cursor and counters stay as loaded.
 void formLife::drawLoadedWorld() {
   updateDrawingScale();
   picLife->clear();
-  strokes_.clear();
-  sim_.liveList.forEach([this](int x, int y) { queueStroke(float(x), float(y), sketchOf(cellAtIndex(sim_, x, y))); });
-  strokeRaster_.drawAll(StrokeTarget(picLife->picture()), strokes_);
-  showCounts();
-  picLife->update();
+  drawStrokesOf([this](const DrawItem& draw) {
+    sim_.liveList.forEachSketchAfterCurrent([&](int x, int y, const Sketch& sketch) {
+      if (insideActiveWindow(sim_, float(x), float(y))) draw(float(x), float(y), sketch);
+    });
+  });
 }
 
 void formLife::runDeferredFileCommands() {

@@ -34,9 +34,13 @@ void formLife::showCounts() {
 // The walk works out the strokes and they are drawn after it, in the same order, so that the
 // drawing can ask for the image rows of the strokes ahead.
 void formLife::drawGrid() {
-  strokes_.clear();
   // Every listed position lies inside the world.
-  repaintWalk(sim_, [this](float x, float y, const Sketch& sketch) { queueStroke(x, y, sketch); });
+  drawStrokesOf([this](const DrawItem& draw) { repaintWalk(sim_, draw); });
+}
+
+void formLife::drawStrokesOf(const std::function<void(const DrawItem&)>& walk) {
+  strokes_.clear();
+  walk([this](float x, float y, const Sketch& sketch) { queueStroke(x, y, sketch); });
   strokeRaster_.drawAll(StrokeTarget(picLife->picture()), strokes_);
   showCounts();
   picLife->update();

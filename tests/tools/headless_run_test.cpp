@@ -214,6 +214,10 @@ TEST_F(HeadlessProgram, LoadingRefusesSeedingOptionsAndBadFilesWithStatus2) {
   const ProgramRun seeded = runProgram("--load any.kestrelle --seed 4");
   EXPECT_EQ(seeded.status, 2) << seeded.output;
   EXPECT_NE(seeded.output.find("--seed cannot be used with --load"), std::string::npos) << seeded.output;
+  // A file named like a seeding option is a file: the refusal is about the missing file.
+  const ProgramRun named = runProgram("--load missing.kestrelle --save --plants");
+  EXPECT_EQ(named.output.find("cannot be used with --load"), std::string::npos) << named.output;
+  EXPECT_NE(named.output.find("Cannot open the world file \"missing.kestrelle\""), std::string::npos) << named.output;
 
   const std::string junk = testing::TempDir() + "headless-junk-" + std::to_string(getpid()) + ".kestrelle";
   FILE* file = std::fopen(junk.c_str(), "wb");

@@ -23,6 +23,7 @@ TEST(CommandLine, ReadsSeedSpeedAndPause) {
     QStringList arguments;
     std::optional<uint64_t> seed;
     bool fast, paused;
+    QString worldFile = {};
   };
   const Case cases[] = {
       {{"--seed", "42"}, 42, false, false},
@@ -31,6 +32,8 @@ TEST(CommandLine, ReadsSeedSpeedAndPause) {
       {{"--fast"}, std::nullopt, true, false},
       {{"--paused", "--fast", "--seed", "7"}, 7, true, true},
       {{"--seed", "1", "--seed", "2"}, 2, false, false},
+      {{"evolved.kestrelle"}, std::nullopt, false, false, "evolved.kestrelle"},
+      {{"--paused", "w.kestrelle", "--seed", "3"}, 3, false, true, "w.kestrelle"},
   };
   for (const Case& c : cases) {
     const CommandLine result = parse(c.arguments);
@@ -39,6 +42,7 @@ TEST(CommandLine, ReadsSeedSpeedAndPause) {
     EXPECT_EQ(result.options.seed, c.seed) << shown;
     EXPECT_EQ(result.options.fast, c.fast) << shown;
     EXPECT_EQ(result.options.paused, c.paused) << shown;
+    EXPECT_EQ(result.options.worldFile, c.worldFile) << shown;
   }
 }
 
@@ -75,7 +79,7 @@ TEST(CommandLine, HelpAndVersionExitWithStatusZero) {
   const CommandLine help = parse({"--help"});
   ASSERT_TRUE(help.exitStatus);
   EXPECT_EQ(*help.exitStatus, 0);
-  EXPECT_TRUE(help.message.startsWith(QStringLiteral("Usage: kestrelle [options]\n"))) << help.message.toStdString();
+  EXPECT_TRUE(help.message.startsWith(QStringLiteral("Usage: kestrelle [options] [file]\n"))) << help.message.toStdString();
   for (const char* option : {"--seed <S>", "--fast", "--paused", "--version", "--help"})
     EXPECT_NE(help.message.indexOf(QString::fromUtf8(option)), -1) << option;
   EXPECT_EQ(*parse({"-h"}).exitStatus, 0);

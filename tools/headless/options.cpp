@@ -2,17 +2,13 @@
 
 #include "tools/options/option_table.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
 /// What a loaded world brings with it: these would start another world than the file's.
 constexpr std::string_view kSeedingOptions[] = {"--plants", "--animals", "--seed", "--start-time",
                                                 "--zoom", "--pan-x", "--pan-y", "--set"};
-
-/// True when `argument` names `option`, alone or as option=value.
-bool names(std::string_view argument, std::string_view option) {
-  return argument.starts_with(option) && (argument.size() == option.size() || argument[option.size()] == '=');
-}
 
 bool readSwitch(std::string_view text, std::pair<Rule, bool>& setting) {
   const std::size_t equals = text.rfind('=');
@@ -95,15 +91,20 @@ std::vector<Option> optionTable(RunOptions& o) {
 }  // namespace
 
 bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
-  if (!parseOptions(argc, argv, optionTable(o), error)) return false;
-  if (o.loadPath.empty()) return true;
-  for (int i = 1; i < argc; ++i) {
-    for (std::string_view seeding : kSeedingOptions) {
-      if (names(argv[i], seeding)) {
-        error = std::string(seeding) + " cannot be used with --load: the world file holds the world to start from";
-        return false;
-      }
-    }
+  // The seeding options note that they were given, as the table reads them.
+  std::string_view seedingGiven;
+  std::vector<Option> table = optionTable(o);
+  for (Option& option : table) {
+    if (std::ranges::find(kSeedingOptions, option.name) == std::end(kSeedingOptions)) continue;
+    option.read = [read = std::move(option.read), name = option.name, &seedingGiven](std::string_view value) {
+      if (seedingGiven.empty()) seedingGiven = name;
+      return read(value);
+    };
+  }
+  if (!parseOptions(argc, argv, table, error)) return false;
+  if (!o.loadPath.empty() && !seedingGiven.empty()) {
+    error = std::string(seedingGiven) + " cannot be used with --load: the world file holds the world to start from";
+    return false;
   }
   return true;
 }

@@ -144,7 +144,6 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   ManualClock clock(options.startTime);
   Simulation sim(random, clock);
   ProgressLine progress(options.progress);
-  uint64_t tick = 0;
 
   if (!options.loadPath.empty()) {
     WorldFileExtras extras;
@@ -153,7 +152,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
       return kRunBadInput;
     }
     clock.set(extras.clockSeconds);
-    tick = extras.tick;
+    sim.observation.ticks = extras.tick;
   } else {
     applyOptions(sim, options);
     startHeadlessWorld(sim, options.plants, options.animals, [&](double placed, double requested) {
@@ -162,6 +161,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
     });
   }
 
+  const uint64_t& tick = sim.observation.ticks;  // each tick counts itself
   Reporter report{out, options.csv};
   report.header();
   report.line(tick, sim, "");
@@ -171,7 +171,6 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   const uint64_t lastTick = tick + options.ticks;
   while (sound && tick < lastTick && !stop) {
     timedTick(sim, host, clock, options.timing ? &timing : nullptr);
-    ++tick;
     if (options.every > 0 && tick % options.every == 0 && tick < lastTick) {
       report.line(tick, sim, "");
       sound = stateSound(options, sim, tick, out);

@@ -19,7 +19,9 @@ struct FollowedOrganism {
 };
 
 struct Observation {
-  uint64_t ticks = 0;  ///< ticks run (a dropped nested tick does not count)
+  /// Ticks run since the world was started, or on from an opened world's count (a dropped
+  /// nested tick does not count); the validation mode checks the state every so many.
+  uint64_t ticks = 0;
   LifeEventCounts events;
   FollowedOrganism followed;
 };

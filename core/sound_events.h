@@ -11,7 +11,7 @@ public:
   virtual void playCloningTone() = 0;
 };
 
-/// Counts the audible events instead of playing them (the headless runner, tests).
+/// Counts the audible events instead of playing them (tests).
 class SoundEventCounter final : public SoundEvents {
 public:
   void playDeathTone() override { ++deaths; }

@@ -23,7 +23,6 @@ struct SchedulerState {
   float currentX = 0, currentY = 0;
   float lastRepaintTime = 0;   ///< clock reading of the last repaint
   bool inTick = false;         ///< ticks never nest
-  uint32_t ticksRun = 0;       ///< ticks completed; the validation mode checks the state every so many
 };
 
 inline constexpr float kSmallestZoom = 0.1f;  ///< the zoom keys' floor

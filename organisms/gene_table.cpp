@@ -54,8 +54,6 @@ constexpr std::array<GeneOperationInfo, kLastOperation + 1> kOperations = {{
     {"lower food blue", "foodColourBlue", ""},
 }};
 
-int codonValue(char16_t unit) { return decodeCodon(uint8_t(unit & 0xFF), uint8_t(unit >> 8)); }
-
 std::string format(const char* pattern, double value) {
   char text[64];
   std::snprintf(text, sizeof text, pattern, value);
@@ -79,8 +77,8 @@ std::vector<GeneRow> geneTable(const std::u16string& genome, int32_t genePos) {
     row.position = int32_t(at);
     row.operationUnit = genome[std::size_t(at - 1)];
     row.operandUnit = genome[std::size_t(at)];
-    row.operation = codonValue(row.operationUnit);
-    row.operand = codonValue(row.operandUnit);
+    row.operation = codonUnitValue(row.operationUnit);
+    row.operand = codonUnitValue(row.operandUnit);
     row.next = expressing && at == reads;
     rows.push_back(row);
   }

@@ -76,13 +76,15 @@ int decodeCodon(uint8_t lo, uint8_t hi) {
   return (hi & lo) & 127;
 }
 
+int codonUnitValue(char16_t unit) { return decodeCodon(uint8_t(unit & 0xFF), uint8_t(unit >> 8)); }
+
 int16_t readCodon(Simulation& sim, float x, float y) {
   LifeCell& c = cellAt(sim, x, y);
   if (c.genePos < 1) c.genePos = 1;
   if (int64_t(c.genePos) > int64_t(c.genome.size())) return 0;
   const char16_t unit = c.genome[std::size_t(c.genePos) - 1];
   c.genePos = c.genePos + 1;
-  return int16_t(decodeCodon(uint8_t(unit & 0xFF), uint8_t(unit >> 8)));
+  return int16_t(codonUnitValue(unit));
 }
 
 void expressGene(Simulation& sim, float& x, float& y) {

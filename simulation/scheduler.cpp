@@ -77,7 +77,7 @@ void runTick(Simulation& sim, SchedulerHost& host) {
   plagueTrigger(sim);
   sim.scheduler.inTick = false;
   if constexpr (kValidating) {
-    if (++sim.scheduler.ticksRun % kValidationTickInterval == 0) {
+    if (sim.observation.ticks % kValidationTickInterval == 0) {
       if (const auto violation = findInvariantViolation(sim, false)) validationFailed(violation->c_str());
     }
   }

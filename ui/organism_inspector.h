@@ -39,7 +39,6 @@ public:
   QTableWidget* genomeTable() const { return genes_; }
   QPushButton* copyGenomeButton() const { return copyGenome_; }
   QPushButton* placeCopyButton() const { return placeCopy_; }
-  const LifeCell& shownRecord() const { return shown_; }
 
 private:
   void addField(class QFormLayout* form, const QString& name);

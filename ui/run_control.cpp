@@ -150,7 +150,6 @@ bool RunControl::runOneTick() {
   if (!canTick()) return false;
   runTick(sim_, host_);
   clock_.advance(kTickInterval);
-  ++ticks_;
   afterTick();
   return true;
 }
@@ -186,15 +185,19 @@ bool RunControl::intervalPassed(std::chrono::steady_clock::time_point& since, st
   return true;
 }
 
+uint64_t RunControl::ticks() const { return sim_.observation.ticks; }
+void RunControl::worldStarted(uint64_t ticksBefore) { sim_.observation.ticks = ticksBefore; }
+
 double RunControl::ticksPerSecond() {
+  const uint64_t ticksNow = ticks();
   const auto now = wallTime();
-  rateSamples_.emplace_back(now, ticks_);
+  rateSamples_.emplace_back(now, ticksNow);
   while (rateSamples_.size() > 2 && now - rateSamples_[1].first >= kRateSpan) rateSamples_.pop_front();
   const auto& [since, ticksThen] = rateSamples_.front();
   const double seconds = std::chrono::duration<double>(now - since).count();
   // A restart sets the count back; the rate starts again from there.
-  if (ticksThen > ticks_) rateSamples_.assign(1, {now, ticks_});
-  else if (seconds > 0) rate_ = double(ticks_ - ticksThen) / seconds;
+  if (ticksThen > ticksNow) rateSamples_.assign(1, {now, ticksNow});
+  else if (seconds > 0) rate_ = double(ticksNow - ticksThen) / seconds;
   return rate_;
 }
 
@@ -203,8 +206,8 @@ QString RunControl::statusText() const {
   const QString state = paused_ ? (fast ? QStringLiteral("Paused (Fast)") : QStringLiteral("Paused"))
                                 : (fast ? QStringLiteral("Fast") : QStringLiteral("Normal"));
   return QStringLiteral("Tick %1   Time %2   %3 ticks/s   Population %4   %5")
-      .arg(ticks_)
-      .arg(simulatedTimeText(ticks_))
+      .arg(ticks())
+      .arg(simulatedTimeText(ticks()))
       .arg(std::lround(rate_))
       .arg(sim_.population)
       .arg(state);

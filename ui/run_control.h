@@ -67,8 +67,8 @@ public:
   void drawingTook(std::chrono::steady_clock::duration duration) { lastDrawingTook_ = duration; }
 
   /// Ticks run since the world was last started (or since the start of an opened world's run).
-  uint64_t ticks() const { return ticks_; }
-  void worldStarted(uint64_t ticksBefore = 0) { ticks_ = ticksBefore; }
+  uint64_t ticks() const;
+  void worldStarted(uint64_t ticksBefore = 0);
   RunClock& clock() { return clock_; }
   /// Tick, simulated time, ticks per second, population and the run's state.
   QString statusText() const;
@@ -96,7 +96,6 @@ private:
   bool paused_ = false;
   RunSpeed speed_ = RunSpeed::Normal;
   bool inSlice_ = false;
-  uint64_t ticks_ = 0;
   std::chrono::steady_clock::time_point eventsHandled_{};
   std::chrono::steady_clock::time_point lastDrawing_{};
   std::chrono::steady_clock::duration lastDrawingTook_{};

@@ -3,6 +3,7 @@
 #include "organisms/death.h"
 #include "behaviour/movement.h"
 #include "simulation/headless_run.h"
+#include "core/sound_events.h"
 #include "core/state_hash.h"
 #include "core/world.h"
 #include "tests/support/scripted_random.h"
@@ -10,15 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-/// Counts the tones the simulation asks for, as the headless runner does.
-class ToneCounter final : public SoundEvents {
-public:
-  void playDeathTone() override { ++counts.deaths; }
-  void playMatingTone() override { ++counts.matings; }
-  void playCloningTone() override { ++counts.clonings; }
-  LifeEventCounts counts;
-};
-
 struct SmallRun {
   SeededRandom random{11};
   ManualClock clock{43200};
@@ -32,15 +24,15 @@ struct SmallRun {
 
 TEST(Observation, CountsEveryDeathMatingAndCloningThatTheTonesHear) {
   SmallRun run;
-  ToneCounter tones;
+  SoundEventCounter tones;
   run.sim.sounds = &tones;
   run.sim.rules.set(Rule::EnableSounds, true);
   run.ticks(1500);
   const LifeEventCounts& counted = run.sim.observation.events;
-  EXPECT_GT(tones.counts.deaths + tones.counts.matings + tones.counts.clonings, 0u);
-  EXPECT_EQ(counted.deaths, tones.counts.deaths);
-  EXPECT_EQ(counted.matings, tones.counts.matings);
-  EXPECT_EQ(counted.clonings, tones.counts.clonings);
+  EXPECT_GT(tones.deaths + tones.matings + tones.clonings, 0u);
+  EXPECT_EQ(counted.deaths, tones.deaths);
+  EXPECT_EQ(counted.matings, tones.matings);
+  EXPECT_EQ(counted.clonings, tones.clonings);
   EXPECT_EQ(run.sim.observation.ticks, 1500u);
 }
 

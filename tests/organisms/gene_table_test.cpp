@@ -3,6 +3,7 @@
 #include "core/world.h"
 #include "organisms/genome.h"
 
+#include "tests/support/genome_units.h"
 #include "tests/support/scripted_random.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include <string>
 
 namespace {
-/// The code unit whose codon value is v (a high byte with the top bit set gives hi AND 127).
-char16_t unitOf(int v) { return char16_t((0x80 + v) << 8); }
 
 /// Every field expression may change, by name, with a reading that tells two records apart.
 const std::vector<std::pair<std::string, std::function<double(const LifeCell&)>>>& fieldReaders() {

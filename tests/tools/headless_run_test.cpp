@@ -1,7 +1,7 @@
 #include "simulation/headless_run.h"
-#include "core/sound_events.h"
 #include "core/state_hash.h"
 #include "core/world.h"
+#include "simulation/world_file.h"
 #include "support/program_run.h"
 #include "support/scripted_random.h"
 #include "support/shared_simulation.h"
@@ -41,9 +41,6 @@ RunResult runPinned(const PinnedRun& run, bool plagues = true) {
   SeededRandom random(7);
   ManualClock clock(43200);
   Simulation& sim = freshSimulation(random, clock);
-  // Counting the sound events takes no draw and changes nothing of the run.
-  SoundEventCounter events;
-  sim.sounds = &events;
   sim.rules.set(Rule::EnableSounds, true);
   sim.rules.set(Rule::AllowPlagues, plagues);
   sim.zoomFactor = run.zoom;
@@ -54,6 +51,7 @@ RunResult runPinned(const PinnedRun& run, bool plagues = true) {
   HeadlessHost host(sim);
   for (int tick = 0; tick < run.ticks; ++tick) runHeadlessTick(sim, host, clock);
   RunResult result{stateHashText(computeStateHash(sim)), "", sim.animalCount};
+  const LifeEventCounts& events = sim.observation.events;
   result.counters = "population " + std::to_string(sim.population) + " (plants " + std::to_string(sim.plantCount) +
                     ", animals " + std::to_string(sim.animalCount) + "), listed " +
                     std::to_string(sim.liveList.size()) + ", deaths " + std::to_string(events.deaths) +
@@ -208,6 +206,32 @@ TEST_F(HeadlessProgram, ASavedRunLoadedAgainEndsWhereOneRunEnds) {
   EXPECT_NE(second.output.find("final: tick 160"), std::string::npos) << second.output;
   ASSERT_FALSE(finalState(whole.output).empty()) << whole.output;
   EXPECT_EQ(finalState(second.output), finalState(whole.output));
+}
+
+// A world saved from the window normally has the sounds switched off; its events count all the same.
+TEST_F(HeadlessProgram, ALoadedWorldWithoutSoundsCountsItsEvents) {
+  SeededRandom random(5);
+  ManualClock clock(43200);
+  Simulation& sim = freshSimulation(random, clock);
+  sim.zoomFactor = 1;
+  computeActiveWindow(sim);
+  startHeadlessWorld(sim, 300, 150);
+  sim.rules.set(Rule::EnableSounds, false);
+  const std::string world = testing::TempDir() + "headless-quiet-" + std::to_string(getpid()) + ".kestrelle";
+  ASSERT_EQ(saveWorldFile(world, sim, random, WorldFileExtras{{}, 0, clock.seconds()}), std::nullopt);
+  const ProgramRun run = runProgram("--load " + world + " --ticks 300 --every 0 --no-progress");
+  std::remove(world.c_str());
+  ASSERT_EQ(run.status, 0) << run.output;
+  unsigned long long deaths = 0, matings = 0, clonings = 0;
+  const std::size_t at = run.output.find(", deaths ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  ASSERT_EQ(std::sscanf(run.output.c_str() + at, ", deaths %llu, matings %llu, clonings %llu", &deaths, &matings,
+                        &clonings),
+            3)
+      << run.output;
+  // A crowded world mates and clones within a few hundred ticks; its first deaths come later.
+  EXPECT_GT(matings, 0u) << run.output;
+  EXPECT_GT(clonings, 0u) << run.output;
 }
 
 TEST_F(HeadlessProgram, LoadingRefusesSeedingOptionsAndBadFilesWithStatus2) {

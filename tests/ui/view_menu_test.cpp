@@ -10,6 +10,7 @@
 #include "ui/organism_inspector.h"
 #include "ui/pointer_actions.h"
 #include "ui/population_graph.h"
+#include "tests/support/genome_units.h"
 #include "ui/run_control.h"
 
 #include <QAction>
@@ -29,8 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-/// The code unit whose codon value is v.
-char16_t unitOf(int v) { return char16_t((0x80 + v) << 8); }
 
 struct Insight : testing::Test {
   SeededRandom random{5};

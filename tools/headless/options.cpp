@@ -124,8 +124,8 @@ std::string usageText() {
       "\n"
       "Columns: tick, clock (seconds since midnight), the counters population, plants and animals\n"
       "(as the last repaint and the births and deaths since left them), listed (entries of the\n"
-      "live list), and the deaths, matings and clonings so far. These three are counted through\n"
-      "the sound events, so \"Enable sound effects\" is switched on (silently) unless you set it off.\n"
+      "live list), and the deaths, matings and clonings so far. \"Enable sound effects\" is switched\n"
+      "on (silently) in a seeded world unless you set it off; a loaded world keeps its switches.\n"
       "Ctrl-C stops the run early and still prints the final line.\n";
 }
 

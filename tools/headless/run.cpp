@@ -26,7 +26,8 @@ struct Reporter {
     else out << "    tick      clock population   plants  animals   listed   deaths  matings clonings\n";
   }
 
-  void line(uint64_t tick, Simulation& sim, const SoundEventCounter& events, const char* state) {
+  void line(uint64_t tick, Simulation& sim, const char* state) {
+    const LifeEventCounts& events = sim.observation.events;
     char buffer[256];
     const char* format = csv ? "%llu,%.2f,%d,%d,%d,%d,%llu,%llu,%llu,%s\n"
                              : "%8llu %10.2f %10d %8d %8d %8d %8llu %8llu %8llu%s\n";
@@ -38,9 +39,10 @@ struct Reporter {
     out << buffer;
   }
 
-  void final(uint64_t tick, Simulation& sim, const SoundEventCounter& events, const std::string& hash) {
+  void final(uint64_t tick, Simulation& sim, const std::string& hash) {
+    const LifeEventCounts& events = sim.observation.events;
     if (csv) {
-      line(tick, sim, events, hash.c_str());
+      line(tick, sim, hash.c_str());
       return;
     }
     out << "final: tick " << tick << ", population " << sim.population << " (plants " << sim.plantCount
@@ -141,10 +143,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   SeededRandom random(options.seed);
   ManualClock clock(options.startTime);
   Simulation sim(random, clock);
-  SoundEventCounter events;
-  sim.sounds = &events;
   ProgressLine progress(options.progress);
-  uint64_t tick = 0;
 
   if (!options.loadPath.empty()) {
     WorldFileExtras extras;
@@ -153,7 +152,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
       return kRunBadInput;
     }
     clock.set(extras.clockSeconds);
-    tick = extras.tick;
+    sim.observation.ticks = extras.tick;
   } else {
     applyOptions(sim, options);
     startHeadlessWorld(sim, options.plants, options.animals, [&](double placed, double requested) {
@@ -162,25 +161,25 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
     });
   }
 
+  const uint64_t& tick = sim.observation.ticks;  // each tick counts itself
   Reporter report{out, options.csv};
   report.header();
-  report.line(tick, sim, events, "");
+  report.line(tick, sim, "");
   bool sound = stateSound(options, sim, tick, out);
   HeadlessHost host(sim);
   TickTiming timing;
   const uint64_t lastTick = tick + options.ticks;
   while (sound && tick < lastTick && !stop) {
     timedTick(sim, host, clock, options.timing ? &timing : nullptr);
-    ++tick;
     if (options.every > 0 && tick % options.every == 0 && tick < lastTick) {
-      report.line(tick, sim, events, "");
+      report.line(tick, sim, "");
       sound = stateSound(options, sim, tick, out);
     }
     if (tick % 256 == 0) progress.show("tick", double(tick - (lastTick - options.ticks)), double(options.ticks));
   }
   progress.clear();
   sound = sound && stateSound(options, sim, tick, out);
-  report.final(tick, sim, events, stateHashText(computeStateHash(sim)));
+  report.final(tick, sim, stateHashText(computeStateHash(sim)));
   if (options.timing) timing.report(out);
   if (!options.savePath.empty()) {
     if (const auto error = saveWorldFile(options.savePath, sim, random, WorldFileExtras{{}, tick, clock.seconds()})) {

@@ -11,7 +11,9 @@ PopulationHistory::PopulationHistory(std::vector<HistoryTier> tiers) {
   for (const HistoryTier& shape : tiers) tiers_.push_back({shape, {}});
 }
 
-void PopulationHistory::sample(const Simulation& sim) {
+void PopulationHistory::sample(const Simulation& sim) { add(sampleOf(sim)); }
+
+PopulationSample sampleOf(const Simulation& sim) {
   PopulationSample s;
   s.tick = sim.observation.ticks;
   s.clock = sim.clock->secondsSinceMidnight();
@@ -22,7 +24,7 @@ void PopulationHistory::sample(const Simulation& sim) {
   s.deaths = sim.observation.events.deaths;
   s.matings = sim.observation.events.matings;
   s.clonings = sim.observation.events.clonings;
-  add(s);
+  return s;
 }
 
 void PopulationHistory::add(PopulationSample sample) {

@@ -22,6 +22,9 @@ struct PopulationSample {
   static constexpr double kSecondsPerSample = 0.1;
 };
 
+/// The simulation's counters and event totals now (the sequence is the history's to give).
+PopulationSample sampleOf(const Simulation& sim);
+
 /// How many samples each tier holds and which of them it keeps. Samples leave the newest tier in
 /// order; the next tier keeps every `stride`-th of them. The last tier, when full, drops every
 /// other sample and from then on keeps only every second one it receives.

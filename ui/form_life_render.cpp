@@ -4,6 +4,7 @@
 #include "core/repaint.h"
 #include "core/world.h"
 #include "ui/form_life.h"
+#include "ui/organism_stroke.h"
 #include "ui/palette.h"
 #include "ui/run_control.h"
 #include "ui/stroke_raster.h"
@@ -16,8 +17,6 @@
 #include <cmath>
 
 namespace {
-QRgb packedToRgb(int32_t packed) { return qRgb(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF); }
-
 void setLabelColours(QLabel* label, QRgb background, QRgb text) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::Window, QColor(background));
@@ -57,16 +56,7 @@ void formLife::DrawItemXY(float x, float y) {
 
 // A stroke from the target point to the position.
 void formLife::queueStroke(float x, float y, const Sketch& sketch) {
-  if (!sketch.alive()) return;
-  double w = double(sim_.zoomFactor) * sketch.bodySize;
-  if (w < 1) w = 1;
-  const int width = int(std::min(std::nearbyint(w), 32767.0));
-  const QRgb colour = packedToRgb(sketch.displayColour());
-  const float fromX = float((double(sketch.targetX) - sim_.viewMinX) * pixelsPerCellX);
-  const float fromY = float((double(sketch.targetY) - sim_.viewMinY) * pixelsPerCellY);
-  const float toX = float((double(x) - sim_.viewMinX) * pixelsPerCellX);
-  const float toY = float((double(y) - sim_.viewMinY) * pixelsPerCellY);
-  strokes_.push_back({fromX, fromY, toX, toY, width, colour});
+  if (sketch.alive()) strokes_.push_back(organismStroke(sim_, ViewScale{pixelsPerCellX, pixelsPerCellY}, x, y, sketch));
 }
 
 void formLife::applyPalette() {

@@ -124,14 +124,9 @@ void OrganismInspector::setNote(const QString& text) {
 }
 
 void OrganismInspector::refresh() {
-  FollowedOrganism& followed = sim_.observation.followed;
+  const FollowedOrganism& followed = sim_.observation.followed;
   if (!showing_ || !followed.following) return;
   const LifeCell& cell = cellAtIndex(sim_, followed.column, followed.row);
-  // A restart clears the world without a death of its own.
-  if (!followed.died && !cell.isAlive()) {
-    followed.died = true;
-    followed.diedAtTick = sim_.observation.ticks;
-  }
   if (followed.died) {
     status_->setText(QStringLiteral("died at tick %1").arg(followed.diedAtTick));
   } else {

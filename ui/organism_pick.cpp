@@ -1,6 +1,7 @@
 #include "ui/organism_pick.h"
 
 #include "core/world.h"
+#include "ui/organism_stroke.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,24 +21,21 @@ std::optional<CellPosition> organismAtPixel(const Simulation& sim, const ViewSca
                                             double pixelY, double reach) {
   std::optional<CellPosition> best;
   double bestGap = reach;
+  const LiveList& list = sim.liveList;
   const auto visit = [&](int column, int row) {
     const float x = float(column), y = float(row);
     if (!insideActiveWindow(sim, x, y)) return;
-    const LifeCell& cell = sim.world[std::size_t(row) * kWorldWidth + std::size_t(column)];
-    if (!cell.isAlive()) return;
-    const double halfWidth = std::nearbyint(std::max(1.0, double(sim.zoomFactor) * cell.bodySize)) / 2;
-    const double gap = distanceToSegment(pixelX, pixelY, (double(cell.targetX) - sim.viewMinX) * scale.pixelsPerCellX,
-                                         (double(cell.targetY) - sim.viewMinY) * scale.pixelsPerCellY,
-                                         (x - sim.viewMinX) * scale.pixelsPerCellX,
-                                         (y - sim.viewMinY) * scale.pixelsPerCellY) -
-                       halfWidth;
+    const Sketch& sketch = *list.sketchAt(column, row);
+    if (!sketch.alive()) return;
+    const Stroke stroke = organismStroke(sim, scale, x, y, sketch);
+    const double gap =
+        distanceToSegment(pixelX, pixelY, stroke.fromX, stroke.fromY, stroke.toX, stroke.toY) - stroke.width / 2.0;
     if (gap <= bestGap) {
       bestGap = std::max(gap, 0.0);  // every stroke under the pointer ties; the last drawn wins
       best = CellPosition{column, row};
     }
   };
   // The view draws the list from the entry after the cursor on, so a later stroke lies on top.
-  const LiveList& list = sim.liveList;
   if (list.cursor >= 1 && list.cursor <= list.textLength()) list.forEachAfterCurrent(visit);
   else list.forEach(visit);
   return best;

@@ -6,6 +6,7 @@
 #include "core/sound_events.h"
 #include "core/state_hash.h"
 #include "core/world.h"
+#include "tests/support/organism_setup.h"
 #include "tests/support/scripted_random.h"
 
 #include <gtest/gtest.h>
@@ -53,15 +54,13 @@ protected:
   /// An animal at (200, 300) whose target lies far ahead on a free cell: it jumps there at once.
   Following() {
     sim.rules.set(Rule::BreakRules, false);
-    LifeCell& animal = cellAt(sim, 200, 300);
-    animal.alive = 1;
-    animal.motility = 1;
+    LifeCell& animal = placeOrganism(sim, 200, 300, 1);
     animal.vitality = 1;
     animal.bodySize = 1;
     animal.food = 0.5;
     animal.targetX = 301;
     animal.targetY = 300;
-    addToLiveList(sim, 200, 300);
+    refreshSketch(sim, 200, 300);
     followOrganism(sim, 200, 300);
   }
   ScriptedRandom random;

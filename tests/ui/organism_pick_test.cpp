@@ -54,6 +54,7 @@ TEST_F(Pick, TheNearestStrokeWinsAndOnTopOfEachOtherTheLastDrawn) {
 TEST_F(Pick, DeadOrganismsAndThoseOutsideTheWindowAreNotFound) {
   placeDrawnOrganism(sim, 100, 100, 1);
   cellAt(sim, 100, 100).alive = 0;
+  refreshSketch(sim, 100, 100);  // listed still, as the view sees it: dead
   EXPECT_FALSE(at(200, 200));
   sim.zoomFactor = 2;  // the window now starts at column 175
   computeActiveWindow(sim);

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "simulation/headless_run.h"
 #include "core/invariants.h"
+#include "core/population_csv.h"
 #include "core/random_source.h"
 #include "core/state_hash.h"
 #include "core/world.h"
@@ -22,30 +23,32 @@ struct Reporter {
   bool csv;
 
   void header() {
-    if (csv) out << "tick,clock,population,plants,animals,listed,deaths,matings,clonings,state\n";
+    if (csv) out << kCounterCsvColumns << ",state\n";
     else out << "    tick      clock population   plants  animals   listed   deaths  matings clonings\n";
   }
 
-  void line(uint64_t tick, Simulation& sim, const char* state) {
-    const LifeEventCounts& events = sim.observation.events;
+  /// The counters now; the tick is the simulation's own count.
+  void line(Simulation& sim, const char* state) {
+    const PopulationSample s = sampleOf(sim);
+    if (csv) {
+      out << counterCsvFields(s) << ',' << state << '\n';
+      return;
+    }
     char buffer[256];
-    const char* format = csv ? "%llu,%.2f,%d,%d,%d,%d,%llu,%llu,%llu,%s\n"
-                             : "%8llu %10.2f %10d %8d %8d %8d %8llu %8llu %8llu%s\n";
-    std::snprintf(buffer, sizeof buffer, format, static_cast<unsigned long long>(tick),
-                  double(readClock(sim)), sim.population, sim.plantCount, sim.animalCount,
-                  sim.liveList.size(), static_cast<unsigned long long>(events.deaths),
-                  static_cast<unsigned long long>(events.matings),
-                  static_cast<unsigned long long>(events.clonings), state);
+    std::snprintf(buffer, sizeof buffer, "%8llu %10.2f %10d %8d %8d %8d %8llu %8llu %8llu%s\n",
+                  static_cast<unsigned long long>(s.tick), double(s.clock), s.population, s.plants, s.animals,
+                  s.listed, static_cast<unsigned long long>(s.deaths), static_cast<unsigned long long>(s.matings),
+                  static_cast<unsigned long long>(s.clonings), state);
     out << buffer;
   }
 
-  void final(uint64_t tick, Simulation& sim, const std::string& hash) {
+  void final(Simulation& sim, const std::string& hash) {
     const LifeEventCounts& events = sim.observation.events;
     if (csv) {
-      line(tick, sim, hash.c_str());
+      line(sim, hash.c_str());
       return;
     }
-    out << "final: tick " << tick << ", population " << sim.population << " (plants " << sim.plantCount
+    out << "final: tick " << sim.observation.ticks << ", population " << sim.population << " (plants " << sim.plantCount
         << ", animals " << sim.animalCount << "), listed " << sim.liveList.size() << ", deaths "
         << events.deaths << ", matings " << events.matings << ", clonings " << events.clonings
         << ", state " << hash << "\n";
@@ -164,7 +167,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   const uint64_t& tick = sim.observation.ticks;  // each tick counts itself
   Reporter report{out, options.csv};
   report.header();
-  report.line(tick, sim, "");
+  report.line(sim, "");
   bool sound = stateSound(options, sim, tick, out);
   HeadlessHost host(sim);
   TickTiming timing;
@@ -172,14 +175,14 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   while (sound && tick < lastTick && !stop) {
     timedTick(sim, host, clock, options.timing ? &timing : nullptr);
     if (options.every > 0 && tick % options.every == 0 && tick < lastTick) {
-      report.line(tick, sim, "");
+      report.line(sim, "");
       sound = stateSound(options, sim, tick, out);
     }
     if (tick % 256 == 0) progress.show("tick", double(tick - (lastTick - options.ticks)), double(options.ticks));
   }
   progress.clear();
   sound = sound && stateSound(options, sim, tick, out);
-  report.final(tick, sim, stateHashText(computeStateHash(sim)));
+  report.final(sim, stateHashText(computeStateHash(sim)));
   if (options.timing) timing.report(out);
   if (!options.savePath.empty()) {
     if (const auto error = saveWorldFile(options.savePath, sim, random, WorldFileExtras{{}, tick, clock.seconds()})) {

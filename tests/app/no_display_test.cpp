@@ -48,7 +48,7 @@ TEST(NoDisplay, SaysSoInOneSentenceAndExitsWithStatusTwo) {
     const ProgramRun run = runWith(display, "");
     EXPECT_EQ(run.exitStatus, 2) << "DISPLAY=" << display << "\n" << run.output;
     EXPECT_NE(run.output.find("No display could be opened"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("build/release/tools/kestrelle_headless --help"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("see kestrelle_headless --help"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Reinstalling"), std::string::npos) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
   }

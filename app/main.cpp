@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   if (const std::optional<std::string> missing = missingDisplay()) {
     std::fprintf(stderr,
                  "No display could be opened (%s), so the window cannot be shown; to run the simulation "
-                 "without a window, see build/release/tools/kestrelle_headless --help\n",
+                 "without a window, see kestrelle_headless --help\n",
                  missing->c_str());
     return 2;
   }

@@ -83,9 +83,9 @@ bool jumpToTarget(Simulation& sim, float& x, float& y, LifeCell& animal) {
   return true;
 }
 
+// The steps of a live animal (see moveAnimal).
 void moveAnimalSteps(Simulation& sim, float& x, float& y) {
   LifeCell* animal = &cellAt(sim, x, y);
-  if (!animal->isAlive() || animal->motility <= 0) return;
   const bool hungry = animal->food + animal->nutrientRed + animal->nutrientGreen + animal->nutrientBlue <=
                       animal->foodCapacity;
   const bool wantsMate =
@@ -128,6 +128,9 @@ void moveAnimalSteps(Simulation& sim, float& x, float& y) {
 }  // namespace
 
 void moveAnimal(Simulation& sim, float& x, float& y) {
+  // Plants and the dead do not move, and nothing of theirs changes here.
+  const LifeCell& cell = cellAt(sim, x, y);
+  if (!cell.isAlive() || cell.motility <= 0) return;
   moveAnimalSteps(sim, x, y);
   // Whether it moved or not, its target point may have.
   refreshSketch(sim, x, y);

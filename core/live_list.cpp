@@ -23,11 +23,6 @@ std::string LiveList::entryText(int x, int y) {
   return buffer;
 }
 
-int LiveList::cellOf(int x, int y) {
-  validate(x >= 0 && x < kWidth && y >= 0 && y < kHeight, "a live list entry outside the world");
-  return y * kWidth + x;
-}
-
 bool LiveList::contains(int x, int y) const { return slotOfCell_[cellOf(x, y)] >= 0; }
 
 void LiveList::addLength(int slot, int delta) {
@@ -96,11 +91,6 @@ bool LiveList::append(int x, int y) {
   ++count_;
   totalLength_ += length;
   return true;
-}
-
-int64_t LiveList::entryStart(int x, int y) const {
-  const int slot = slotOfCell_[cellOf(x, y)];
-  return slot < 0 ? 0 : prefix(slot) + 1;
 }
 
 bool LiveList::remove(int x, int y) {

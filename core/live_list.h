@@ -5,6 +5,7 @@
 // entry it keeps the organism's sketch, which the live-list procedures keep up to date.
 
 #include "core/sketch.h"
+#include "core/validation.h"
 
 #include <cstdint>
 #include <string>
@@ -31,8 +32,6 @@ public:
   bool next(int& x, int& y);
   void clear();
 
-  /// 1-based character index of the entry's "[", or 0 when the cell is not listed.
-  int64_t entryStart(int x, int y) const;
   /// The equivalent text (tests and diagnostics).
   std::string text() const;
   /// Visits every entry in list order without moving the cursor.
@@ -64,12 +63,12 @@ public:
 
   /// The sketch kept for a listed cell, or nullptr when it is not listed.
   const Sketch* sketchAt(int x, int y) const {
-    const int32_t slot = slotOfCell_[y * kWidth + x];
+    const int32_t slot = slotOfCell_[cellOf(x, y)];
     return slot < 0 ? nullptr : &slotSketch_[slot];
   }
   /// Replaces the sketch of a listed cell; an unlisted cell keeps none.
   void setSketch(int x, int y, const Sketch& sketch) {
-    const int32_t slot = slotOfCell_[y * kWidth + x];
+    const int32_t slot = slotOfCell_[cellOf(x, y)];
     if (slot >= 0) slotSketch_[slot] = sketch;
   }
 
@@ -79,7 +78,10 @@ public:
 private:
   static constexpr int kWidth = 700, kHeight = 600;
   /// The cell number of (x, y); the validation mode checks that it lies in the world.
-  static int cellOf(int x, int y);
+  static int cellOf(int x, int y) {
+    validate(x >= 0 && x < kWidth && y >= 0 && y < kHeight, "a live list entry outside the world");
+    return y * kWidth + x;
+  }
   void addLength(int slot, int delta);
   int64_t prefix(int slots) const;   ///< total length of slots [0, slots)
   int slotHoldingChar(int64_t c) const;  ///< slot whose text holds character c (1-based)

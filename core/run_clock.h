@@ -15,7 +15,6 @@ public:
   void runSimulated();
   /// From now on the reading follows the wall clock again, starting where it stands.
   void runOnWall();
-  bool simulated() const { return simulated_; }
   /// Moves the simulated reading on (wrapping at midnight); nothing while on the wall clock.
   void advance(double seconds);
   /// What the wall readings are shifted by, seconds.

@@ -40,20 +40,21 @@ int16_t grownBodyLength(int16_t bodyLength, int v) {
   return nearestInt16(std::max(half, longer));
 }
 
-void executeGene(LifeCell& c, int op, int v) {
+/// Executes one gene; true when it changed what the organism's sketch shows (motility, body size).
+bool executeGene(LifeCell& c, int op, int v) {
   const int s = 2 * v - 16;
-  if (op >= 1 && op <= 9) { int16_t* ch = colourOf(c, op); *ch = wrappedAbsoluteSum(*ch, v); return; }
-  if (op >= 23 && op <= 31) { int16_t* ch = colourOf(c, op); *ch = wrappedAbsoluteSum(*ch, s); return; }
-  if (op >= 33 && op <= 41) { int16_t* ch = colourOf(c, op); *ch = wrappedAbsoluteSum(*ch, -v); return; }
+  if (op >= 1 && op <= 9) { int16_t* ch = colourOf(c, op); *ch = wrappedAbsoluteSum(*ch, v); return false; }
+  if (op >= 23 && op <= 31) { int16_t* ch = colourOf(c, op); *ch = wrappedAbsoluteSum(*ch, s); return false; }
+  if (op >= 33 && op <= 41) { int16_t* ch = colourOf(c, op); *ch = wrappedAbsoluteSum(*ch, -v); return false; }
   switch (op) {
-    case 10: c.motility = floatSum(c.motility, v * 0.01); break;
+    case 10: c.motility = floatSum(c.motility, v * 0.01); return true;
     case 11: c.mateSeekAge = wrappedAdd(c.mateSeekAge, v); break;
     case 12: c.foodCapacity += v; break;
     case 13: c.lifespan = wrappedAdd(c.lifespan, 3 * v); break;
     case 14:
       c.lifespan = wrappedAdd(c.lifespan, v);
       c.motility = floatSum(c.motility, std::log(double(v) + 1));
-      break;
+      return true;
     case 15: c.cloneAge = wrappedAdd(c.cloneAge, v); break;
     case 16: c.mateAge = wrappedAdd(c.mateAge, v); break;
     case 17: c.bodyLength = grownBodyLength(c.bodyLength, v); break;
@@ -62,9 +63,10 @@ void executeGene(LifeCell& c, int op, int v) {
     case 20: c.geneWait = wrappedAdd(c.age, int64_t(v) + 2); break;
     case 21: c.feelerAngle1 = floatSum(c.feelerAngle1, v / 8.0 - 1); break;
     case 22: c.feelerAngle2 = floatSum(c.feelerAngle2, v / 8.0 - 1); break;
-    case 32: c.bodySize = floatSum(c.bodySize, 1); break;
+    case 32: c.bodySize = floatSum(c.bodySize, 1); return true;
     default: break;  // 0 and 42..127 do nothing
   }
+  return false;
 }
 }  // namespace
 
@@ -93,7 +95,7 @@ void expressGene(Simulation& sim, float& x, float& y) {
   if (int64_t(c.genePos) > int64_t(c.genome.size()) - 2) return;
   const int op = readCodon(sim, x, y);
   const int v = readCodon(sim, x, y);
-  executeGene(c, op, v);
-  // Motility and body size change what the view draws and counts.
-  refreshSketch(sim, x, y);
+  // Motility and body size change what the view draws and counts; the other genes leave the
+  // sketch as it is.
+  if (executeGene(c, op, v)) refreshSketch(sim, x, y);
 }

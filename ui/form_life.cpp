@@ -249,10 +249,7 @@ bool formLife::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void formLife::tmrMultiTaskTimer() {
-  if (longWork_ > 0) return;  // a tick must not start inside a command's seeding
-  runControl->timerTick();
-}
+void formLife::tmrMultiTaskTimer() { runControl->timerTick(); }
 
 void formLife::yieldToWindow() {
   if (runControl->eventsDue()) QCoreApplication::processEvents();

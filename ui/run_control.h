@@ -69,7 +69,6 @@ public:
   /// Ticks run since the world was last started (or since the start of an opened world's run).
   uint64_t ticks() const;
   void worldStarted(uint64_t ticksBefore = 0);
-  RunClock& clock() { return clock_; }
   /// Tick, simulated time, ticks per second, population and the run's state.
   QString statusText() const;
   void refreshStatus();

@@ -263,6 +263,7 @@ TEST_F(SweepTest, BadDescriptionsAreRefusedWithTheLineAndTheProblem) {
       {"seeds 1 x\n", "line 1: 'x' is not a seed"},
       {"seeds 5-2\n", "line 1: the range 5-2 runs backwards"},
       {"seeds 1-1000000000\n", "at most 100000 seeds"},
+      {"seeds 1000000000000000001\n", "line 1: seeds go up to 1000000000000000000."},
       {"seeds 1 1\n", "the seed 1 is given twice"},
       {"seeds 1\n[a]\n[a]\n", "line 3: the set [a] is given twice"},
       {"seeds 1\n[a b]\n", "line 2: the set name 'a b'"},

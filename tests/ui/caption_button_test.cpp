@@ -46,8 +46,7 @@ TEST(CaptionButton, EveryCaptionFitsItsButtonAtEverySize) {
                                 f.window.cmdAddAnts, f.window.Command1}) {
       const QString caption = button->text();
       const QRect laidOut = QFontMetrics(button->font())
-                                .boundingRect(button->rect(), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                                              caption);
+                                .boundingRect(button->rect(), CaptionButton::kCaptionFlags, caption);
       const QRect ink = captionInk(*button);
       const std::string where = caption.toStdString() + " at " + std::to_string(s.width) + " x " +
                                 std::to_string(s.height) + " of the load size";

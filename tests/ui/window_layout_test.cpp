@@ -1,7 +1,6 @@
 // Layout records and the re-layout: factors, floors, Arial text and the drawing scale.
 
 #include "window_fixture.h"
-#include "support/scripted_random.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -120,7 +119,6 @@ TEST(WindowLayout, MinimisingLaysOutAtTheQuarterAndRestoringLaysOutAgain) {
   WindowFixture f(random);
   f.window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
-  f.window.tmrMultiTask->stop();
   f.window.postInitialize(0);  // an empty world, and no ticks to change it
   f.window.tmrMultiTask->stop();
   placeDrawnOrganism(f.sim, 350, 300, 2);

@@ -134,14 +134,18 @@ private:
     options_.print(line);
   }
 
+  /// One beat of the window's 10 ms timer; counted when the run control did run a tick on it.
+  void timerBeat() {
+    const uint64_t before = form_.runControl->ticks();
+    clock_.advance(0.01);
+    form_.tmrMultiTaskTimer();
+    if (form_.runControl->ticks() != before) ++report_.ticks;
+  }
+
   void ticks() {
     const int n = 1 + pick(60);
     note("ticks " + std::to_string(n));
-    for (int i = 0; i < n; ++i) {
-      clock_.advance(0.01);
-      form_.tmrMultiTaskTimer();
-      ++report_.ticks;
-    }
+    for (int i = 0; i < n; ++i) timerBeat();
   }
 
   void countCommand() {
@@ -260,12 +264,11 @@ private:
     const int which = pick(3);
     note("file " + std::to_string(which));
     const QString saved = folder_.filePath(QStringLiteral("soak.kestrelle"));
+    files_.path = saved;
     if (which == 0) {
-      files_.path = saved;
       form_.mFileSaveClick();
       return;
     }
-    files_.path = saved;
     if (which == 2 && QFile::exists(saved)) {
       QFile::remove(folder_.filePath(QStringLiteral("damaged.kestrelle")));
       QFile::copy(saved, files_.path = folder_.filePath(QStringLiteral("damaged.kestrelle")));
@@ -319,11 +322,7 @@ private:
           check(false);
         },
         Qt::QueuedConnection);
-    for (int tick = 0; tick < 10 && !ran; ++tick) {
-      clock_.advance(0.01);
-      form_.tmrMultiTaskTimer();
-      ++report_.ticks;
-    }
+    for (int tick = 0; tick < 10 && !ran; ++tick) timerBeat();
     if (!ran) QCoreApplication::processEvents();  // every tick yields, so this is only a safeguard
   }
 

@@ -22,7 +22,7 @@ from pathlib import Path
 
 MAX_SEEDS = 100_000
 MAX_RUNS = 1_000_000
-MAX_SEED = 2**53  # seeds above this would not reach the runner exactly
+MAX_SEED = 10**18  # the largest seed the runner takes (it reads the digits exactly)
 DEFAULT_EVERY = "100"  # ticks between two rows of a run's CSV, enough points for the plots
 
 SET_NAME = re.compile(r"[A-Za-z0-9][A-Za-z0-9_-]{0,63}")

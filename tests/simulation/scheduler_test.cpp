@@ -104,8 +104,11 @@ TEST_P(WindowPastTheWorld, AnOrganismOutsideIsSuspendedUncountedAndSpared) {
   sim.scheduler.lastRepaintTime = clock.secondsSinceMidnight();  // no repaint within the tick
   runTick(sim, host);
   EXPECT_EQ(cellAtIndex(sim, c.x, c.y).age > 0, c.inside);
-  for (const Yield& y : host.yields)
-    if (y.x == c.x && y.y == c.y) EXPECT_EQ(y.phase, c.inside ? 8 : -1);
+  for (const Yield& y : host.yields) {
+    if (y.x == c.x && y.y == c.y) {
+      EXPECT_EQ(y.phase, c.inside ? 8 : -1);
+    }
+  }
 
   repaintWalk(sim, {});
   EXPECT_EQ(sim.population, c.inside ? 1 : 0);

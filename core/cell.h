@@ -43,8 +43,8 @@ struct LifeCell {
 };
 
 /// Calls `visit` on every field of the record, the genome included, always in this order (the
-/// state hash and world files rely on it).
-template <class Cell, class Visit> void visitCellFields(Cell& c, Visit&& visit) {
+/// state hash and world files rely on it; the world file checks their shape while compiling).
+template <class Cell, class Visit> constexpr void visitCellFields(Cell& c, Visit&& visit) {
   visit(c.alive); visit(c.genome); visit(c.genePos); visit(c.geneWait); visit(c.age);
   visit(c.mateSeekAge); visit(c.mateAge); visit(c.cloneAge); visit(c.lifespan);
   visit(c.vitality); visit(c.motility); visit(c.speed);

@@ -1,5 +1,6 @@
 #include "core/invariants.h"
 
+#include "core/active_window.h"
 #include "core/world.h"
 
 #include <cmath>
@@ -40,6 +41,16 @@ std::optional<std::string> liveCellsListed(const Simulation& sim) {
   return std::nullopt;
 }
 
+// The window is always computed from the zoom factor and the pan; one that disagrees (say, its
+// bounds swapped) makes the scheduler skip every organism and the counters meaningless.
+std::optional<std::string> windowMatchesZoomAndPan(const Simulation& sim) {
+  const ActiveWindow w = activeWindowFor(sim.zoomFactor, sim.panX, sim.panY);
+  if (w.minX == sim.viewMinX && w.maxX == sim.viewMaxX && w.width == sim.viewWidth && w.minY == sim.viewMinY &&
+      w.maxY == sim.viewMaxY && w.height == sim.viewHeight)
+    return std::nullopt;
+  return "active window differs from the one its zoom factor and pan give";
+}
+
 std::optional<std::string> countersMatchRecount(const Simulation& sim) {
   int32_t population = 0, plants = 0, animals = 0;
   sim.liveList.forEach([&](int x, int y) {
@@ -64,6 +75,7 @@ std::optional<std::string> findInvariantViolation(const Simulation& sim, bool co
   if (sim.liveList.cursor < 0) return "cursor " + std::to_string(sim.liveList.cursor) + " before the list";
   if (!std::isfinite(sim.scheduler.currentX) || !std::isfinite(sim.scheduler.currentY))
     return "scheduler position is not a number";
+  if (auto v = windowMatchesZoomAndPan(sim)) return v;
   if (auto v = listedCellsLive(sim)) return v;
   if (auto v = liveCellsListed(sim)) return v;
   if (countersFresh) return countersMatchRecount(sim);

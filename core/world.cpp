@@ -1,5 +1,7 @@
 #include "core/world.h"
 
+#include "core/active_window.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -102,19 +104,17 @@ float wrapY(const Simulation& sim, float v) {
 }
 
 void computeActiveWindow(Simulation& sim) {
-  const double z = sim.zoomFactor;
-  sim.viewMinX = float((700.0 / z) * (z - 1) / 2);
-  sim.viewMaxX = float(700.0 - sim.viewMinX);
-  sim.viewWidth = float(double(sim.viewMaxX) - sim.viewMinX);
-  sim.viewMinY = float((600.0 / z) * (z - 1) / 2);
-  sim.viewMaxY = float(600.0 - sim.viewMinY);
-  sim.viewHeight = float(double(sim.viewMaxY) - sim.viewMinY);
-  if (4.0 * sim.viewWidth < std::fabs(sim.panX)) sim.panX = float(sim.panX * 0.85);
-  if (4.0 * sim.viewHeight < std::fabs(sim.panY)) sim.panY = float(sim.panY * 0.85);
-  sim.viewMinX = float(double(sim.viewMinX) + sim.panX);
-  sim.viewMinY = float(double(sim.viewMinY) + sim.panY);
-  sim.viewMaxX = float(double(sim.viewMaxX) + sim.panX);
-  sim.viewMaxY = float(double(sim.viewMaxY) + sim.panY);
+  // The pan is limited by the window's size, which the pan does not change.
+  const ActiveWindow centred = activeWindowFor(sim.zoomFactor, 0, 0);
+  if (4.0 * centred.width < std::fabs(sim.panX)) sim.panX = float(sim.panX * 0.85);
+  if (4.0 * centred.height < std::fabs(sim.panY)) sim.panY = float(sim.panY * 0.85);
+  const ActiveWindow w = activeWindowFor(sim.zoomFactor, sim.panX, sim.panY);
+  sim.viewMinX = w.minX;
+  sim.viewMaxX = w.maxX;
+  sim.viewWidth = w.width;
+  sim.viewMinY = w.minY;
+  sim.viewMaxY = w.maxY;
+  sim.viewHeight = w.height;
 }
 
 bool insideActiveWindow(const Simulation& sim, float x, float y) {

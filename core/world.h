@@ -57,7 +57,7 @@ struct Simulation {
 /// Visits every scalar of the state besides the world, the live list and the switches, in one
 /// fixed order, of one simulation or alike of several (the hash, the world file, the swap of a
 /// loaded state all take their fields from here, so that none can miss one).
-template <class Visit, class... Sims> void visitStateScalars(Visit&& visit, Sims&... sims) {
+template <class Visit, class... Sims> constexpr void visitStateScalars(Visit&& visit, Sims&... sims) {
   visit(sims.population...); visit(sims.plantCount...); visit(sims.animalCount...);
   visit(sims.viewMinX...); visit(sims.viewMaxX...); visit(sims.viewWidth...);
   visit(sims.viewMinY...); visit(sims.viewMaxY...); visit(sims.viewHeight...);

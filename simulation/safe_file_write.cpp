@@ -1,13 +1,35 @@
 #include "simulation/safe_file_write.h"
 
+#include "simulation/file_paths.h"
+
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+/// The letters of the random part of a temporary name, as mkstemp uses them.
+constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kRandomPartLength = 6;
+
+// The named temporary file of the save under way, for a signal handler to remove: the path sits
+// in a fixed buffer (no allocation in the handler), and the flag is up only while it is whole.
+char pendingPath[PATH_MAX];
+std::atomic<bool> pendingSet{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is read inside signal handlers");
+
+void notePending(const std::string& path) {
+  pendingSet = false;
+  if (path.size() >= sizeof pendingPath) return;
+  std::memcpy(pendingPath, path.c_str(), path.size() + 1);
+  pendingSet = true;
+}
+
 std::string systemError() { return std::strerror(errno); }
 
 bool writeAll(int fd, std::span<const uint8_t> bytes) {
@@ -23,6 +45,12 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
   return true;
 }
 
+/// Writes, sets the permissions and flushes to disk; the system's error on failure.
+std::optional<std::string> fillFile(int fd, std::span<const uint8_t> bytes, mode_t permissions) {
+  if (!writeAll(fd, bytes) || ::fchmod(fd, permissions) != 0 || ::fsync(fd) != 0) return systemError();
+  return std::nullopt;
+}
+
 /// The new file gets the old one's permissions, or those a new file would get.
 mode_t permissionsFor(const std::string& path) {
   struct stat old {};
@@ -34,27 +62,111 @@ mode_t permissionsFor(const std::string& path) {
 
 /// Makes the rename itself durable; a folder that cannot be synced changes nothing written.
 void syncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
+
+bool isTemporaryNameOf(std::string_view name, std::string_view of) {
+  const std::string prefix = "." + std::string(of) + ".";
+  if (name.size() != prefix.size() + kRandomPartLength || !name.starts_with(prefix)) return false;
+  return name.substr(prefix.size()).find_first_not_of(kNameLetters) == std::string_view::npos;
+}
+
+/// Removes the temporary files that saves of `name` into `folder` left behind when killed.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::error_code ignored;
+    if (isTemporaryNameOf(entry.path().filename().string(), name) && entry.is_regular_file(ignored))
+      std::filesystem::remove(entry.path(), ignored);
+  }
+}
+
+std::string temporaryName(const std::filesystem::path& folder, const std::string& name) {
+  static std::mt19937_64 letters{std::random_device{}()};
+  std::string part(kRandomPartLength, 'X');
+  for (char& c : part) c = kNameLetters[letters() % kNameLetters.size()];
+  return (folder / ("." + name + "." + part)).string();
+}
+
+/// Gives the unnamed file `fd` a temporary name in `folder`; the name, or nothing with errno set.
+std::optional<std::string> linkUnnamed(int fd, const std::filesystem::path& folder, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = temporaryName(folder, name);
+    notePending(temporary);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) return temporary;
+    // Without /proc, the file can still be linked by its descriptor where the program may.
+    if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, temporary.c_str(), AT_EMPTY_PATH) == 0) return temporary;
+    pendingSet = false;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+/// Renames the finished temporary file over `target`; on failure removes it.
+std::optional<std::string> replaceWith(const std::string& temporary, const std::string& target) {
+  std::optional<std::string> failure;
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    failure = systemError();
+    ::unlink(temporary.c_str());
+  }
+  pendingSet = false;
+  return failure;
+}
+
+/// The write through a file without a name; `unsupported` when the file system cannot make one.
+std::optional<std::string> writeThroughUnnamed(const std::string& target, const std::filesystem::path& folder,
+                                               const std::string& name, std::span<const uint8_t> bytes, bool& unsupported) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  unsupported = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+  if (fd < 0) return unsupported ? std::nullopt : std::optional(systemError());
+  std::optional<std::string> failure = fillFile(fd, bytes, permissionsFor(target));
+  std::optional<std::string> temporary;
+  if (!failure && !(temporary = linkUnnamed(fd, folder, name))) failure = systemError();
+  if (::close(fd) != 0 && !failure) failure = systemError();
+  if (failure) {
+    if (temporary) ::unlink(temporary->c_str());
+    pendingSet = false;
+    return failure;
+  }
+  return replaceWith(*temporary, target);
+}
+
+std::optional<std::string> writeThroughNamed(const std::string& target, const std::filesystem::path& folder,
+                                             const std::string& name, std::span<const uint8_t> bytes) {
+  std::string temporary = (folder / ("." + name + ".XXXXXX")).string();
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return systemError();
+  notePending(temporary);
+  std::optional<std::string> failure = fillFile(fd, bytes, permissionsFor(target));
+  if (::close(fd) != 0 && !failure) failure = systemError();
+  if (failure) {
+    ::unlink(temporary.c_str());
+    pendingSet = false;
+    return failure;
+  }
+  return replaceWith(temporary, target);
+}
 }  // namespace
 
 std::optional<std::string> writeFileSafely(const std::string& path, std::span<const uint8_t> bytes) {
-  const std::filesystem::path target(path);
-  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-  std::string temporary = (std::filesystem::path(folder) / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return systemError();
-  std::optional<std::string> failure;
-  if (!writeAll(fd, bytes) || ::fchmod(fd, permissionsFor(path)) != 0 || ::fsync(fd) != 0) failure = systemError();
-  if (::close(fd) != 0 && !failure) failure = systemError();
-  if (!failure && ::rename(temporary.c_str(), path.c_str()) != 0) failure = systemError();
-  if (failure) {
-    ::unlink(temporary.c_str());
-    return failure;
-  }
-  syncFolder(folder);
+  std::string target;
+  if (auto problem = resolveSaveTarget(path, target)) return problem;
+  const std::filesystem::path file(target);
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const std::string name = file.filename().string();
+  removeStaleTemporaries(folder, name);
+  bool unsupported = false;
+  auto failure = writeThroughUnnamed(target, folder, name, bytes, unsupported);
+  if (unsupported) failure = writeThroughNamed(target, folder, name, bytes);
+  if (failure) return failure;
+  syncFolder(folder.string());
   return std::nullopt;
+}
+
+void removePendingTemporaryFile() {
+  if (pendingSet) ::unlink(pendingPath);
 }

@@ -6,7 +6,17 @@
 #include <span>
 #include <string>
 
-/// Writes `bytes` to a temporary file in the same folder as `path`, flushes it to disk and
-/// renames it over `path`. On failure the old file is left whole, the temporary one removed, and
-/// the reason returned (the system's error text).
+/// Writes `bytes` to a temporary file in the folder of the file it replaces, flushes it to disk
+/// and renames it over that file. `path` must name a regular file, nothing (a new file), or a
+/// symbolic link to either, which is followed: the link stays and the file it leads to is
+/// replaced. Anything else (a folder, a named pipe, a device) is refused untouched. On failure the
+/// old file is left whole, the temporary one removed, and the reason returned as a phrase.
+///
+/// The temporary file has no name where the file system allows it, so that a crash leaves
+/// nothing behind; elsewhere it is `.NAME.XXXXXX`, and a save removes the ones an earlier save of
+/// NAME left behind when it was killed.
 std::optional<std::string> writeFileSafely(const std::string& path, std::span<const uint8_t> bytes);
+
+/// Removes the named temporary file a save is writing at this moment, if any. Async-signal-safe:
+/// a handler of SIGINT, SIGTERM or SIGHUP that ends the program calls it first.
+void removePendingTemporaryFile();

@@ -4,28 +4,45 @@
 #include "core/world.h"
 #include "simulation/byte_stream.h"
 #include "simulation/crc32.h"
+#include "simulation/file_paths.h"
 #include "simulation/safe_file_write.h"
+#include "simulation/world_layout.h"
 
 #include <zstd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <iterator>
 #include <memory>
 #include <utility>
 
 namespace {
 constexpr uint8_t kMagic[8] = {0x89, 'K', 'W', 'L', 'D', '\r', '\n', 0x1A};
 constexpr std::size_t kHeaderSize = 40;
-/// Far above any world the program can hold, low enough that a lying header cannot make the
-/// loader ask for absurd memory.
-constexpr uint64_t kLargestPayload = uint64_t(1) << 29;
+constexpr uint64_t kLargestPayload = kLargestWorldPayload;
+/// A payload compresses to less than this; a longer file is refused unread.
+const uint64_t kLargestFile = kHeaderSize + ZSTD_compressBound(kLargestPayload);
+
+// What each version of the format stores in its cell records and state section. A field added,
+// removed or widened changes the file, so it cannot compile without a new version and its row
+// here; readers of a later version keep the rows of the earlier ones.
+struct VersionLayout {
+  uint32_t version;
+  FieldLayout cell, state;
+};
+constexpr VersionLayout kVersionLayouts[] = {
+    {1, {38, 150, 0x5d75ec3b409637dd}, {17, 64, 0xe16804d43341b868}},
+};
+static_assert(std::size(kVersionLayouts) == kWorldFileVersion && kVersionLayouts[kWorldFileVersion - 1].version == kWorldFileVersion);
+static_assert(kVersionLayouts[kWorldFileVersion - 1].cell == cellFieldLayout(),
+              "the cell record's fields changed: raise kWorldFileVersion and describe the new layout");
+static_assert(kVersionLayouts[kWorldFileVersion - 1].state == stateScalarLayout(),
+              "the state's scalars changed: raise kWorldFileVersion and describe the new layout");
 /// Fast: a full world compresses in a fraction of a second, and the ground is mostly zeros.
 constexpr int kCompressionLevel = 1;
 
 using Problem = std::optional<std::string>;
 
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 /// The state a world file restores, moved from one simulation to another.
 void swapState(Simulation& a, Simulation& b) {
@@ -36,16 +53,25 @@ void swapState(Simulation& a, Simulation& b) {
   visitStateScalars([](auto& x, auto& y) { std::swap(x, y); }, a, b);
 }
 
-Problem readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return std::string("it cannot be opened (") + std::strerror(errno) + ")";
-  const std::streamoff size = file.tellg();
-  if (size < 0) return "its size cannot be read";
-  if (uint64_t(size) > kHeaderSize + kLargestPayload) return "it is far larger than any world file";
-  bytes.resize(std::size_t(size));
-  file.seekg(0);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return "it cannot be read to its end";
-  return std::nullopt;
+/// Decompresses one frame of exactly `size` bytes, growing the output only as the data really
+/// decompresses: a frame that lies about its size cannot make the loader take memory it never fills.
+bool decompressExactly(std::span<const uint8_t> compressed, uint64_t size, std::vector<uint8_t>& payload) {
+  const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
+  if (!context) return false;
+  payload.clear();
+  ZSTD_inBuffer in{compressed.data(), compressed.size(), 0};
+  constexpr std::size_t kStep = std::size_t(1) << 24;
+  for (;;) {
+    const std::size_t filled = payload.size();
+    // One byte beyond the declared size, so that a frame holding more is caught.
+    payload.resize(std::min<uint64_t>(size + 1, filled + kStep));
+    ZSTD_outBuffer out{payload.data(), payload.size(), filled};
+    const std::size_t result = ZSTD_decompressStream(context.get(), &out, &in);
+    payload.resize(out.pos);
+    if (ZSTD_isError(result) || payload.size() > size) return false;
+    if (result == 0) return in.pos == in.size && payload.size() == size;  // the frame's end
+    if (in.pos == in.size && out.pos < out.size) return false;            // cut short
+  }
 }
 }  // namespace
 
@@ -82,32 +108,38 @@ std::optional<std::string> unpackWorldFile(std::span<const uint8_t> file, std::v
   ByteReader in(file.subspan(sizeof kMagic));
   uint32_t version = 0, flags = 0, dataCrc = 0, headerCrc = 0;
   uint64_t payloadSize = 0, compressedSize = 0;
-  if (!in.get(version)) return "it is truncated";
+  if (!in.get(version) || !in.get(flags) || !in.get(payloadSize) || !in.get(compressedSize) || !in.get(dataCrc) ||
+      !in.get(headerCrc))
+    return "it is truncated";
+  // The checksum first: a damaged header must not read as a version from the future.
+  if (crc32(file.first(kHeaderSize - sizeof headerCrc)) != headerCrc) return "its header is damaged (bad checksum)";
   if (version > kWorldFileVersion)
     return "it was written by a newer version of Kestrelle (format " + std::to_string(version) + ", this program reads up to " +
            std::to_string(kWorldFileVersion) + ")";
   if (version == 0) return "its format version 0 does not exist";
-  if (!in.get(flags) || !in.get(payloadSize) || !in.get(compressedSize) || !in.get(dataCrc) || !in.get(headerCrc))
-    return "it is truncated";
-  if (crc32(file.first(kHeaderSize - sizeof headerCrc)) != headerCrc) return "its header is damaged (bad checksum)";
   if (flags != 0) return "it uses features this program does not know";
   if (compressedSize > in.remaining()) return "it is truncated";
   if (compressedSize < in.remaining()) return "it has stray bytes after its end";
   const std::span<const uint8_t> compressed = file.subspan(kHeaderSize);
   if (crc32(compressed) != dataCrc) return "it is damaged (its checksum does not match)";
   if (payloadSize > kLargestPayload) return "it declares an impossibly large world";
+  // Refused before any memory is taken: a frame must declare the size the header gives.
   if (ZSTD_getFrameContentSize(compressed.data(), compressed.size()) != payloadSize) return "its compressed data is damaged";
-  payload.resize(std::size_t(payloadSize));
-  const std::size_t got = ZSTD_decompress(payload.data(), payload.size(), compressed.data(), compressed.size());
-  if (ZSTD_isError(got) || got != payloadSize) return "its compressed data is damaged";
+  if (!decompressExactly(compressed, payloadSize, payload)) return "its compressed data is damaged";
+  return std::nullopt;
+}
+
+std::optional<std::string> worldSaveRefusal(const std::string& path) {
+  std::string target;
+  if (Problem p = resolveSaveTarget(path, target)) return "Cannot save the world to " + quotedFileName(path) + ": " + *p + ".";
   return std::nullopt;
 }
 
 std::optional<std::string> saveWorldFile(const std::string& path, const Simulation& sim, const SeededRandom& random,
                                          const WorldFileExtras& extras) {
   const std::vector<uint8_t> file = packWorldFile(encodeWorldPayload(sim, random.state(), extras));
-  if (file.empty()) return "Cannot save the world to " + quoted(path) + ": its data could not be compressed.";
-  if (Problem p = writeFileSafely(path, file)) return "Cannot save the world to " + quoted(path) + ": " + *p + ".";
+  if (file.empty()) return "Cannot save the world to " + quotedFileName(path) + ": its data could not be compressed.";
+  if (Problem p = writeFileSafely(path, file)) return "Cannot save the world to " + quotedFileName(path) + ": " + *p + ".";
   return std::nullopt;
 }
 
@@ -129,12 +161,12 @@ std::optional<std::string> loadWorldBytes(std::span<const uint8_t> file, const s
       return std::nullopt;
     }
   }
-  return "Cannot open the world file " + quoted(name) + ": " + *problem + ".";
+  return "Cannot open the world file " + quotedFileName(name) + ": " + *problem + ".";
 }
 
 std::optional<std::string> loadWorldFile(const std::string& path, Simulation& sim, SeededRandom& random,
                                          WorldFileExtras& extras) {
   std::vector<uint8_t> file;
-  if (Problem p = readWholeFile(path, file)) return "Cannot open the world file " + quoted(path) + ": " + *p + ".";
+  if (Problem p = readRegularFile(path, kLargestFile, file)) return "Cannot open the world file " + quotedFileName(path) + ": " + *p + ".";
   return loadWorldBytes(file, path, sim, random, extras);
 }

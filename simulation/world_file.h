@@ -23,8 +23,13 @@ std::vector<uint8_t> packWorldFile(std::span<const uint8_t> payload);
 /// The payload of a whole file, or the problem with the file as a phrase ("it is truncated").
 std::optional<std::string> unpackWorldFile(std::span<const uint8_t> file, std::vector<uint8_t>& payload);
 
+/// The one-sentence refusal of a save to `path` when it names anything but a regular file,
+/// nothing in an existing folder, or a symbolic link to either (a folder, a named pipe, a
+/// device, a socket); nothing when a save may go ahead. saveWorldFile refuses the same paths.
+std::optional<std::string> worldSaveRefusal(const std::string& path);
+
 /// Saves the state, the generator's state and the extras to `path` (safely: the old file stays
-/// whole on failure). Returns a one-sentence error naming the file, or nothing on success.
+/// whole on failure; a symbolic link is followed and the file it leads to replaced). Returns a one-sentence error naming the file, or nothing on success.
 std::optional<std::string> saveWorldFile(const std::string& path, const Simulation& sim, const SeededRandom& random,
                                          const WorldFileExtras& extras);
 

@@ -264,6 +264,31 @@ Problem readClipboard(std::span<const uint8_t> body, WorldFileExtras& extras) {
   return std::nullopt;
 }
 
+// The counters are recounted over the active window at each repaint and moved by one with each
+// organism listed or removed in between, so the population never exceeds the list and always is
+// the plants and animals together. It can fall below zero, though never below minus a whole
+// world: organisms that wander into the window between two repaints and die there were never
+// counted.
+Problem checkCounters(const Simulation& s) {
+  const auto beyondAWorld = [](int32_t n) { return n < -kWorldCells || n > kWorldCells; };
+  if (beyondAWorld(s.population) || beyondAWorld(s.plantCount) || beyondAWorld(s.animalCount) ||
+      s.population != s.plantCount + s.animalCount || s.population > s.liveList.size())
+    return "its counters (population " + std::to_string(s.population) + ", plants " + std::to_string(s.plantCount) +
+           ", animals " + std::to_string(s.animalCount) + ") do not fit its " + std::to_string(s.liveList.size()) +
+           " listed organisms";
+  return std::nullopt;
+}
+
+/// What a whole decoded state must satisfy beyond each section's own checks (the invariant check
+/// includes the active window's agreement with the zoom factor and the pan).
+Problem checkDecodedState(const Simulation& s, const WorldFileExtras& extras) {
+  if (Problem p = checkCounters(s)) return p;
+  if (extras.tick > kLargestLoadedTick)
+    return "its tick count " + std::to_string(extras.tick) + " leaves no room to run (at most 2^62)";
+  if (auto violation = findInvariantViolation(s, false)) return "its state is unsound: " + *violation;
+  return std::nullopt;
+}
+
 struct Section {
   uint32_t tag;
   const char* name;
@@ -340,6 +365,5 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
   if (Problem p = readList(*sections[5].body, into)) return p;
   if (sections[6].body)
     if (Problem p = readClipboard(*sections[6].body, extras)) return p;
-  if (auto violation = findInvariantViolation(into, false)) return "its state is unsound: " + *violation;
-  return std::nullopt;
+  return checkDecodedState(into, extras);
 }

@@ -19,13 +19,18 @@ struct WorldFileExtras {
   double clockSeconds = 0;            ///< the runner's clock, seconds since midnight
 };
 
+/// The most ticks a loaded world may have run: far beyond any run, and low enough that the
+/// headless runner's largest --ticks (10^18) added to it stays below 2^63.
+inline constexpr uint64_t kLargestLoadedTick = uint64_t(1) << 62;
+
 /// The payload of a world: its sections, uncompressed.
 std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRandom::State& random,
                                         const WorldFileExtras& extras);
 
 /// Reads a payload into `into`, whose whole state it replaces (cells, list and cursor, counters,
 /// active window, switches, scheduler, plague count), and into the generator state and extras,
-/// then checks the result with the invariant check. On bad contents it returns the problem as a
+/// then checks the whole: the active window is the one its zoom and pan give, the counters fit
+/// the list, the tick count leaves room to run, and the invariant check passes. On bad contents it returns the problem as a
 /// phrase ("its live list names a dead cell (3, 4)"); `into` is then left half-written and must
 /// be thrown away.
 std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, Simulation& into,

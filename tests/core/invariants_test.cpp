@@ -39,6 +39,8 @@ TEST(Invariants, EachKindOfCorruptionIsReported) {
       {"cursor", [](Simulation& s) { s.liveList.cursor = -1; }},
       {"counters", [](Simulation& s) { s.animalCount = 7; }},
       {"not a number", [](Simulation& s) { s.scheduler.currentX = NAN; }},
+      {"active window differs", [](Simulation& s) { std::swap(s.viewMinX, s.viewMaxX); }},
+      {"active window differs", [](Simulation& s) { s.panY = 40; }},
       {"sketch differs", [](Simulation& s) { cellAtIndex(s, 10, 20).motility = 0.5f; }},
       {"sketch differs", [](Simulation& s) { cellAtIndex(s, 10, 20).bodySize = 3; }},
       {"sketch differs", [](Simulation& s) { cellAtIndex(s, 10, 20).targetY = NAN; }},

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -52,4 +54,18 @@ inline std::string readFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+/// Where each section's body lies in a payload, by tag text ("LIST"): offset and length.
+inline std::map<std::string, std::pair<std::size_t, std::size_t>> sectionBodies(const std::vector<uint8_t>& payload) {
+  std::map<std::string, std::pair<std::size_t, std::size_t>> bodies;
+  std::size_t at = 0;
+  while (at + 12 <= payload.size()) {
+    const std::string tag(reinterpret_cast<const char*>(&payload[at]), 4);
+    uint64_t length = 0;
+    std::memcpy(&length, &payload[at + 4], 8);
+    bodies[tag] = {at + 12, std::size_t(length)};
+    at += 12 + length;
+  }
+  return bodies;
 }

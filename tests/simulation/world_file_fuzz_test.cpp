@@ -11,24 +11,9 @@
 
 #include <cstring>
 #include <limits>
-#include <map>
 #include <random>
 
 namespace {
-/// Where each section's body lies in a payload, by tag text ("LIST").
-std::map<std::string, std::pair<std::size_t, std::size_t>> sectionBodies(const std::vector<uint8_t>& payload) {
-  std::map<std::string, std::pair<std::size_t, std::size_t>> bodies;
-  std::size_t at = 0;
-  while (at + 12 <= payload.size()) {
-    const std::string tag(reinterpret_cast<const char*>(&payload[at]), 4);
-    uint64_t length = 0;
-    std::memcpy(&length, &payload[at + 4], 8);
-    bodies[tag] = {at + 12, std::size_t(length)};
-    at += 12 + length;
-  }
-  return bodies;
-}
-
 template <class T> void store(std::vector<uint8_t>& bytes, std::size_t at, T value) {
   if (at + sizeof value <= bytes.size()) std::memcpy(&bytes[at], &value, sizeof value);
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <zstd.h>
 
 namespace {
 struct ResumeCase {
@@ -133,6 +134,8 @@ TEST_F(BadFiles, EndInOneSentenceNamingTheFileAndLeaveTheWorldAsItWas) {
       {"wrong magic", [](auto& f) { f[1] = 'X'; }, "not a Kestrelle world file"},
       {"newer version", [&](auto& f) { setU32(f, 8, 2); resealHeader(f); }, "newer version"},
       {"header flipped", [](auto& f) { f[17] ^= 4; }, "header is damaged"},
+      // The checksum is checked before the version, or a flipped bit reads as a future format.
+      {"version's top bit flipped", [](auto& f) { f[11] ^= 0x80; }, "header is damaged"},
       {"data flipped", [](auto& f) { f[f.size() / 2] ^= 0x10; }, "checksum does not match"},
       {"unknown flags", [&](auto& f) { setU32(f, 12, 1); resealHeader(f); }, "features"},
       {"huge payload", [&](auto& f) { setU32(f, 20, 0x7FFF); resealHeader(f); }, "impossibly large"},
@@ -158,6 +161,116 @@ TEST_F(BadFiles, EndInOneSentenceNamingTheFileAndLeaveTheWorldAsItWas) {
   }
   EXPECT_EQ(computeStateHash(target.sim), before);
   EXPECT_EQ(target.random.state(), randomBefore);
+}
+
+template <class T> void storeAt(std::vector<uint8_t>& bytes, std::size_t at, T value) {
+  std::memcpy(&bytes[at], &value, sizeof value);
+}
+
+// Contents that pass every checksum (the payload is packed again after the change) but describe
+// no state the program can reach.
+TEST_F(BadFiles, ImpossibleContentsWithValidChecksumsAreRefused) {
+  std::vector<uint8_t> goodPayload;
+  ASSERT_EQ(unpackWorldFile(*good, goodPayload), std::nullopt);
+  const auto bodies = sectionBodies(goodPayload);
+  const std::size_t state = bodies.at("SIMU").first, runner = bodies.at("RUNR").first;
+  // Offsets in the state section: the counters, then the window's bounds and sizes, zoom, pan.
+  constexpr std::size_t population = 0, plants = 4, animals = 8, minX = 12, maxX = 16, zoom = 36, panX = 40;
+  const auto read = [&](std::size_t at) {
+    int32_t v = 0;
+    std::memcpy(&v, &goodPayload[state + at], 4);
+    return v;
+  };
+  const int32_t listed = int32_t(read(population));  // fresh after seeding: all listed are counted
+  const struct {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> spoil;
+    const char* expected;
+  } cases[] = {
+      {"window bounds swapped", [&](auto& p) {
+         float lo = 0, hi = 0;
+         std::memcpy(&lo, &p[state + minX], 4);
+         std::memcpy(&hi, &p[state + maxX], 4);
+         storeAt(p, state + minX, hi);
+         storeAt(p, state + maxX, lo);
+       }, "active window differs"},
+      {"zoom without its window", [&](auto& p) { storeAt(p, state + zoom, 2.0f); }, "active window differs"},
+      {"pan without its window", [&](auto& p) { storeAt(p, state + panX, 30.0f); }, "active window differs"},
+      {"counters do not add up", [&](auto& p) { storeAt(p, state + plants, read(plants) + 1); }, "counters"},
+      {"population beyond the list", [&](auto& p) {
+         storeAt(p, state + population, listed + 1);
+         storeAt(p, state + plants, read(plants) + 1);
+       }, "counters"},
+      {"counters below any world", [&](auto& p) {
+         storeAt(p, state + population, int32_t(-500000));
+         storeAt(p, state + plants, int32_t(-500000) - read(animals));
+       }, "counters"},
+      {"last tick of all", [&](auto& p) { storeAt(p, runner, ~uint64_t(0)); }, "no room to run"},
+      {"just past the largest tick", [&](auto& p) { storeAt(p, runner, (uint64_t(1) << 62) + 1); }, "no room to run"},
+  };
+  HeadlessWorld target(8);
+  for (const auto& c : cases) {
+    std::vector<uint8_t> payload = goodPayload;
+    c.spoil(payload);
+    WorldFileExtras extras;
+    const auto error = loadWorldBytes(packWorldFile(payload), "odd.kestrelle", target.sim, target.random, extras);
+    ASSERT_TRUE(error.has_value()) << c.what;
+    EXPECT_NE(error->find(c.expected), std::string::npos) << c.what << ": " << *error;
+    EXPECT_NE(error->find("\"odd.kestrelle\""), std::string::npos) << *error;
+  }
+  // The largest tick itself still loads and leaves room for the runner's longest run.
+  std::vector<uint8_t> payload = goodPayload;
+  storeAt(payload, runner, uint64_t(1) << 62);
+  WorldFileExtras extras;
+  EXPECT_EQ(loadWorldBytes(packWorldFile(payload), "late.kestrelle", target.sim, target.random, extras), std::nullopt);
+}
+
+/// A file around one zstd frame of `zeros` zero bytes, its header declaring `declared` bytes.
+std::vector<uint8_t> fileOfZeros(uint64_t zeros, uint64_t declared) {
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  ZSTD_CCtx_setPledgedSrcSize(context, zeros);
+  const std::vector<uint8_t> chunk(std::size_t(1) << 20, 0);
+  std::vector<uint8_t> frame(ZSTD_CStreamOutSize());
+  std::vector<uint8_t> compressed;
+  for (uint64_t left = zeros;;) {
+    const std::size_t take = std::size_t(std::min<uint64_t>(left, chunk.size()));
+    left -= take;
+    ZSTD_inBuffer in{chunk.data(), take, 0};
+    const ZSTD_EndDirective mode = left == 0 ? ZSTD_e_end : ZSTD_e_continue;
+    std::size_t pending = 0;
+    do {
+      ZSTD_outBuffer out{frame.data(), frame.size(), 0};
+      pending = ZSTD_compressStream2(context, &out, &in, mode);
+      compressed.insert(compressed.end(), frame.data(), frame.data() + out.pos);
+    } while (mode == ZSTD_e_end ? pending != 0 : in.pos < in.size);
+    if (left == 0) break;
+  }
+  ZSTD_freeCCtx(context);
+  std::vector<uint8_t> file = *BadFiles::good;
+  file.resize(40);
+  storeAt(file, 16, declared);
+  storeAt(file, 24, uint64_t(compressed.size()));
+  storeAt(file, 32, crc32(compressed));
+  storeAt(file, 36, crc32(std::span(file).first(36)));
+  file.insert(file.end(), compressed.begin(), compressed.end());
+  return file;
+}
+
+// A small file that inflates to a huge payload is refused from its header or its frame's declared
+// size, before any memory for the payload is taken.
+TEST_F(BadFiles, ASmallFileDeclaringAHugePayloadIsRefusedUnread) {
+  const uint64_t huge = uint64_t(512) << 20;
+  const std::vector<uint8_t> bomb = fileOfZeros(huge, huge);
+  ASSERT_LT(bomb.size(), 100000u);
+  HeadlessWorld target(8);
+  WorldFileExtras extras;
+  const auto declared = loadWorldBytes(bomb, "bomb.kestrelle", target.sim, target.random, extras);
+  ASSERT_TRUE(declared.has_value());
+  EXPECT_NE(declared->find("impossibly large"), std::string::npos) << *declared;
+  // A header that plays the size down: the frame's own declaration gives it away.
+  const auto hidden = loadWorldBytes(fileOfZeros(huge, 1000), "bomb.kestrelle", target.sim, target.random, extras);
+  ASSERT_TRUE(hidden.has_value());
+  EXPECT_NE(hidden->find("compressed data is damaged"), std::string::npos) << *hidden;
 }
 
 TEST_F(BadFiles, AMissingFileIsNamedInTheError) {

@@ -143,6 +143,13 @@ bool stateSound(const RunOptions& options, const Simulation& sim, uint64_t tick,
 }  // namespace
 
 int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& errors, const std::atomic<bool>& stop) {
+  // A save that would be refused (a folder, a named pipe, a device) is refused before the run.
+  if (!options.savePath.empty()) {
+    if (const auto refusal = worldSaveRefusal(options.savePath)) {
+      errors << "kestrelle_headless: " << *refusal << "\n";
+      return kRunBadInput;
+    }
+  }
   SeededRandom random(options.seed);
   ManualClock clock(options.startTime);
   Simulation sim(random, clock);
@@ -187,7 +194,8 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   if (!options.savePath.empty()) {
     if (const auto error = saveWorldFile(options.savePath, sim, random, WorldFileExtras{{}, tick, clock.seconds()})) {
       errors << "kestrelle_headless: " << *error << "\n";
-      return kRunFailed;
+      // The path may have changed kind during the run: that is bad input, a failed write is not.
+      return worldSaveRefusal(options.savePath) ? kRunBadInput : kRunFailed;
     }
   }
   return sound ? kRunSound : kRunFailed;

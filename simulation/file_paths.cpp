@@ -63,17 +63,14 @@ std::string quotedFileName(std::string_view name) {
 }
 
 std::optional<std::string> readRegularFile(const std::string& path, uint64_t largest, std::vector<uint8_t>& bytes) {
-  // Without blocking: opening a named pipe that has no writer would otherwise wait for ever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    // A socket cannot be opened at all; say what it is rather than the system's "no such device".
-    struct stat st {};
-    const int error = errno;
-    if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "it is " + kindName(st.st_mode);
-    return systemReason("it cannot be opened", error);
-  }
-  std::optional<std::string> problem;
+  // What the path is, before opening it: opening some devices does something.
   struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "it is " + kindName(st.st_mode);
+  // Without blocking: should the path have become a named pipe meanwhile, opening one that has no
+  // writer would otherwise wait for ever. What was opened is examined again below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return systemReason("it cannot be opened", errno);
+  std::optional<std::string> problem;
   if (::fstat(fd, &st) != 0) problem = systemReason("it cannot be examined", errno);
   else if (!S_ISREG(st.st_mode)) problem = "it is " + kindName(st.st_mode);
   else if (uint64_t(st.st_size) > largest) problem = "it is far larger than any world file";

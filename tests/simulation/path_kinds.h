@@ -38,14 +38,26 @@ inline const PathKindCase kPathKinds[] = {
 
 inline std::string pathKindName(const ::testing::TestParamInfo<PathKindCase>& info) { return info.param.name; }
 
-/// Makes `kind` at `<folder>/world.kestrelle` and returns that path. A regular file, and the file a
-/// link leads to (`<folder>/elsewhere/target.kestrelle`, linked relatively), hold `world`. Fails
-/// the test when the system refuses to make it.
-inline std::string makePathKind(const std::filesystem::path& folder, PathKind kind, const std::string& world,
-                                int& socketFd) {
+/// A path made as one of the kinds; a socket is closed with it.
+struct MadePath {
+  MadePath() = default;
+  MadePath(const MadePath&) = delete;
+  MadePath& operator=(const MadePath&) = delete;
+  ~MadePath() {
+    if (socketFd >= 0) ::close(socketFd);
+  }
+  std::string path;
+  int socketFd = -1;
+};
+
+/// Makes `kind` at `<folder>/world.kestrelle` into `made`. A regular file, and the file a link
+/// leads to (`<folder>/elsewhere/target.kestrelle`, linked relatively), hold `world`. Fails the
+/// test when the system refuses to make it.
+inline void makePathKind(const std::filesystem::path& folder, PathKind kind, const std::string& world, MadePath& made) {
   const std::filesystem::path path = folder / "world.kestrelle";
   const auto writeWorld = [&](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << world; };
-  socketFd = -1;
+  made.path = path.string();
+  int& socketFd = made.socketFd;
   switch (kind) {
     case PathKind::Regular: writeWorld(path); break;
     case PathKind::Unreadable:
@@ -72,7 +84,6 @@ inline std::string makePathKind(const std::filesystem::path& folder, PathKind ki
       break;
     }
   }
-  return path.string();
 }
 
 /// The file type bits of what `path` itself is (a link is not followed).

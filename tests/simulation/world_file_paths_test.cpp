@@ -39,12 +39,22 @@ std::set<std::string> namesIn(const std::filesystem::path& folder) {
 
 class PathKinds : public ::testing::TestWithParam<PathKindCase> {
 protected:
+  // Built once: a world takes long to make in a sanitizer build. `world` holds the bytes the
+  // made paths hold; saves run it on and save it.
+  static void SetUpTestSuite() {
+    shared = new SmallWorld;
+    scratch = new HeadlessWorld(9);
+  }
+  static void TearDownTestSuite() {
+    delete shared;
+    delete scratch;
+  }
+  static SmallWorld* shared;
+  static HeadlessWorld* scratch;
+
   void SetUp() override {
     if (GetParam().kind == PathKind::Device && ::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
-    path = makePathKind(folder.path, GetParam().kind, world.text(), socketFd);
-  }
-  void TearDown() override {
-    if (socketFd >= 0) ::close(socketFd);
+    makePathKind(folder.path, GetParam().kind, world.text(), made);
   }
   /// The error names the file, quoted, in one sentence.
   void expectProblem(const std::optional<std::string>& error, const char* problem) {
@@ -54,21 +64,20 @@ protected:
     EXPECT_EQ(error->back(), '.') << *error;
   }
   TemporaryFolder folder;
-  SmallWorld world;
-  std::string path;
-  int socketFd = -1;
+  SmallWorld& world = *shared;
+  MadePath made;
+  const std::string& path = made.path;
 };
 
 TEST_P(PathKinds, LoadReadsOnlyARegularFileOrALinkToOne) {
   const PathKindCase& c = GetParam();
   if (c.kind == PathKind::Unreadable && ::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions";
-  HeadlessWorld target(9);
   WorldFileExtras extras;
   // A named pipe without a writer must be refused at once rather than waited on.
-  const auto error = loadWorldFile(path, target.sim, target.random, extras);
+  const auto error = loadWorldFile(path, scratch->sim, scratch->random, extras);
   if (!c.loadProblem) {
     EXPECT_EQ(error, std::nullopt);
-    EXPECT_EQ(computeStateHash(target.sim), world.hash);
+    EXPECT_EQ(computeStateHash(scratch->sim), world.hash);
   } else {
     expectProblem(error, c.loadProblem);
   }
@@ -99,11 +108,13 @@ TEST_P(PathKinds, SaveReplacesOnlyARegularFileOrNothingAndFollowsLinks) {
   std::vector<uint8_t> bytes;
   if (c.kind == PathKind::Unreadable) std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   ASSERT_EQ(readRegularFile(written, uint64_t(1) << 30, bytes), std::nullopt);
-  HeadlessWorld loaded(2);
   WorldFileExtras extras;
-  ASSERT_EQ(loadWorldBytes(bytes, written, loaded.sim, loaded.random, extras), std::nullopt);
-  EXPECT_EQ(computeStateHash(loaded.sim), newHash);
+  ASSERT_EQ(loadWorldBytes(bytes, written, scratch->sim, scratch->random, extras), std::nullopt);
+  EXPECT_EQ(computeStateHash(scratch->sim), newHash);
 }
+
+SmallWorld* PathKinds::shared = nullptr;
+HeadlessWorld* PathKinds::scratch = nullptr;
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PathKinds, ::testing::ValuesIn(kPathKinds), pathKindName);
 
@@ -148,22 +159,19 @@ TEST(SavePaths, ASaveRemovesItsOwnStaleTemporariesAndNothingElse) {
 
 // A save killed at any moment leaves the old world or the new one, whole, and no temporary file.
 TEST(SavePaths, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewWorldAndNoTemporary) {
-  // Large worlds, so that a save takes long enough to be killed inside its write.
-  HeadlessWorld oldWorld(12), newWorld(12);
-  for (HeadlessWorld* w : {&oldWorld, &newWorld}) {
-    w->sim.zoomFactor = 1;
-    computeActiveWindow(w->sim);
-    startHeadlessWorld(w->sim, 30000, 3000);
-  }
-  newWorld.run(2);
-  const uint64_t oldHash = computeStateHash(oldWorld.sim), newHash = computeStateHash(newWorld.sim);
-  ASSERT_NE(newHash, oldHash);
+  HeadlessWorld w(12);
+  w.sim.zoomFactor = 1;
+  computeActiveWindow(w.sim);
+  startHeadlessWorld(w.sim, 3000, 300);
+  // Packed beforehand, so that the child spends its time writing, where a kill can do harm.
+  const std::vector<uint8_t> oldFile = packWorldFile(encodeWorldPayload(w.sim, w.random.state(), w.extras()));
+  w.run(2);
+  const std::vector<uint8_t> newFile = packWorldFile(encodeWorldPayload(w.sim, w.random.state(), w.extras()));
   TemporaryFolder folder;
   const std::string path = folder.file("big.kestrelle");
-  const auto save = [&](HeadlessWorld& w) { return saveWorldFile(path, w.sim, w.random, w.extras()); };
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(save(oldWorld), std::nullopt);
-  const auto saveTook = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(writeFileSafely(path, oldFile), std::nullopt);
+  const auto writeTook = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
   std::mt19937 rng(4);
   for (int kill = 0; kill < 20; ++kill) {
@@ -171,21 +179,22 @@ TEST(SavePaths, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewWorldAndNoTemporary) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (;;) {  // until killed
-        save(newWorld);
-        save(oldWorld);
+        writeFileSafely(path, newFile);
+        writeFileSafely(path, oldFile);
       }
     }
-    ::usleep(useconds_t(std::uniform_int_distribution<int64_t>(0, 2 * saveTook.count())(rng)));
+    ::usleep(useconds_t(std::uniform_int_distribution<int64_t>(0, 3 * writeTook.count())(rng)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_EQ(namesIn(folder.path), std::set<std::string>{"big.kestrelle"}) << "after kill " << kill;
-    HeadlessWorld loaded(1);
-    WorldFileExtras extras;
-    ASSERT_EQ(loadWorldFile(path, loaded.sim, loaded.random, extras), std::nullopt) << "after kill " << kill;
-    const uint64_t hash = computeStateHash(loaded.sim);
-    EXPECT_TRUE(hash == oldHash || hash == newHash) << "after kill " << kill << ": " << stateHashText(hash);
+    const std::string file = readFile(path);
+    EXPECT_TRUE(file == std::string(oldFile.begin(), oldFile.end()) || file == std::string(newFile.begin(), newFile.end()))
+        << "after kill " << kill << ": neither world";
   }
+  HeadlessWorld loaded(1);
+  WorldFileExtras extras;
+  EXPECT_EQ(loadWorldFile(path, loaded.sim, loaded.random, extras), std::nullopt);
 }
 
 TEST(FileNames, AreQuotedSoThatNoNameGarblesAMessage) {

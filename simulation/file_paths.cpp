@@ -92,8 +92,12 @@ std::optional<std::string> resolveSaveTarget(const std::string& path, std::strin
     const std::string subject = followed == 0 ? "it" : "it links to " + quotedFileName(current) + ", which";
     struct stat st {};
     if (::lstat(current.c_str(), &st) != 0) {
-      const int error = errno;
-      if (error != ENOENT) return systemReason(subject + " cannot be examined", error);
+      // A path the system will not let the program examine is no refusal of this file's kind:
+      // the write meets the same error and reports it as the failure it is.
+      if (errno != ENOENT) {
+        target = current;
+        return std::nullopt;
+      }
       struct stat folder {};
       if (::stat(folderOf(current).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return subject + " lies in a folder that does not exist";

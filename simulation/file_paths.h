@@ -22,6 +22,7 @@ std::optional<std::string> readRegularFile(const std::string& path, uint64_t lar
 /// The file a save to `path` replaces: `path` itself, or the file at the end of its chain of
 /// symbolic links (a relative link is read from the link's own folder). A dangling link gives the
 /// file it names, which the save then creates, as it would create `path` itself. Returns the
-/// problem as a phrase when that file is anything but a regular file or nothing, or its folder is
-/// missing.
+/// problem as a phrase when that file is anything but a regular file or nothing, its folder is
+/// missing, or the links go round in a loop. A path the system refuses to examine (no permission)
+/// is given back as it is, for the write to fail on.
 std::optional<std::string> resolveSaveTarget(const std::string& path, std::string& target);

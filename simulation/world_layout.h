@@ -20,12 +20,61 @@ struct FieldLayout {
 };
 
 namespace world_layout_detail {
+/// Takes the genome's place in a probe: a string cannot be built while compiling by every compiler.
+struct alignas(std::u16string) GenomeProbe {
+  unsigned char bytes[sizeof(std::u16string)];
+};
+
+/// The record's fields in its own order, with its types, for visiting while compiling. A field
+/// added to LifeCell and not here changes the record's size, which is checked below.
+struct CellProbe {
+  decltype(LifeCell::alive) alive{};
+  decltype(LifeCell::motility) motility{};
+  GenomeProbe genome{};
+  decltype(LifeCell::genePos) genePos{};
+  decltype(LifeCell::geneWait) geneWait{};
+  decltype(LifeCell::age) age{};
+  decltype(LifeCell::mateSeekAge) mateSeekAge{};
+  decltype(LifeCell::mateAge) mateAge{};
+  decltype(LifeCell::cloneAge) cloneAge{};
+  decltype(LifeCell::lifespan) lifespan{};
+  decltype(LifeCell::vitality) vitality{};
+  decltype(LifeCell::speed) speed{};
+  decltype(LifeCell::colourRed) colourRed{};
+  decltype(LifeCell::colourGreen) colourGreen{};
+  decltype(LifeCell::colourBlue) colourBlue{};
+  decltype(LifeCell::displayColour) displayColour{};
+  decltype(LifeCell::bodySize) bodySize{};
+  decltype(LifeCell::heading) heading{};
+  decltype(LifeCell::cloneBlock) cloneBlock{};
+  decltype(LifeCell::targetX) targetX{};
+  decltype(LifeCell::targetY) targetY{};
+  decltype(LifeCell::feelerAngle1) feelerAngle1{};
+  decltype(LifeCell::feelerAngle2) feelerAngle2{};
+  decltype(LifeCell::bodyLength) bodyLength{};
+  decltype(LifeCell::food) food{};
+  decltype(LifeCell::foodCapacity) foodCapacity{};
+  decltype(LifeCell::mateFoodFloor) mateFoodFloor{};
+  decltype(LifeCell::cloneFoodFloor) cloneFoodFloor{};
+  decltype(LifeCell::nutrientRed) nutrientRed{};
+  decltype(LifeCell::nutrientGreen) nutrientGreen{};
+  decltype(LifeCell::nutrientBlue) nutrientBlue{};
+  decltype(LifeCell::cloneDelay) cloneDelay{};
+  decltype(LifeCell::mateColourRed) mateColourRed{};
+  decltype(LifeCell::mateColourGreen) mateColourGreen{};
+  decltype(LifeCell::mateColourBlue) mateColourBlue{};
+  decltype(LifeCell::foodColourRed) foodColourRed{};
+  decltype(LifeCell::foodColourGreen) foodColourGreen{};
+  decltype(LifeCell::foodColourBlue) foodColourBlue{};
+};
+static_assert(sizeof(CellProbe) == sizeof(LifeCell), "LifeCell's fields changed: update CellProbe and the world file");
+
 struct LayoutCounter {
   FieldLayout layout;
   template <class T> constexpr void operator()(const T&) {
     using Field = std::remove_cvref_t<T>;
     uint64_t code = 1;  // the genome
-    if constexpr (!std::is_same_v<Field, std::u16string>) {
+    if constexpr (!std::is_same_v<Field, GenomeProbe>) {
       layout.bytes += sizeof(Field);
       code = 2 * sizeof(Field) + (std::is_floating_point_v<Field> ? 1 : 0);
     }
@@ -46,7 +95,7 @@ struct StateProbe {
 
 constexpr FieldLayout cellFieldLayout() {
   world_layout_detail::LayoutCounter counter;
-  LifeCell probe;
+  world_layout_detail::CellProbe probe;
   visitCellFields(probe, counter);
   return counter.layout;
 }

@@ -214,7 +214,8 @@ TEST_F(BadFiles, ImpossibleContentsWithValidChecksumsAreRefused) {
     c.spoil(payload);
     WorldFileExtras extras;
     const auto error = loadWorldBytes(packWorldFile(payload), "odd.kestrelle", target.sim, target.random, extras);
-    ASSERT_TRUE(error.has_value()) << c.what;
+    EXPECT_TRUE(error.has_value()) << c.what;
+    if (!error) continue;
     EXPECT_NE(error->find(c.expected), std::string::npos) << c.what << ": " << *error;
     EXPECT_NE(error->find("\"odd.kestrelle\""), std::string::npos) << *error;
   }

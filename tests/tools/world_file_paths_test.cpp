@@ -71,4 +71,18 @@ TEST_P(RunnerPathKinds, SaveOnlyOverARegularFileOrNothing) {
 std::string* RunnerPathKinds::world = nullptr;
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RunnerPathKinds, ::testing::ValuesIn(kPathKinds), pathKindName);
+
+// A save that fails for a system reason (here a file-size limit standing in for a full disk) is a
+// failure of the run, not bad input, and leaves the old file whole.
+TEST(RunnerSaves, AFailedWriteExitsWithStatusOneAndKeepsTheOldFile) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("kept.kestrelle");
+  std::ofstream(path) << "old";
+  const ProgramRun r = runCommand("trap '' XFSZ; ulimit -f 64; " + toolPath("kestrelle_headless") +
+                                      " --no-progress --ticks 1 --save '" + path + "'",
+                                  ErrorOutput::Apart);
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find("Cannot save the world to " + quotedFileName(path)), std::string::npos) << r.errors;
+  EXPECT_EQ(readFile(path), "old");
+}
 }  // namespace

@@ -252,8 +252,8 @@ TEST_F(SmallWindowFixture, AFullWindowTakesNoDrawAndPlacesNothing) {
     for (int y = 299; y <= 300; ++y) EXPECT_EQ(cellAtIndex(sim, x, y).age, 7);
 }
 
-TEST(SeedingUntilFull, SeedingStopsWhenEveryCellOfTheWindowHoldsAnOrganism) {
-  // Small windows, one of them panned across the world's edge.
+TEST(SeedingUntilFull, SeedingStopsWhenEveryPlaceOfTheWindowHoldsAnOrganism) {
+  // Small windows; in the panned one the half-cell positions share cells, so fewer are reached.
   const struct { float zoom, panX, panY; } windows[] = {{50, 0, 0}, {20, 340, 290}};
   for (const auto& w : windows) {
     SCOPED_TRACE(w.zoom);
@@ -264,13 +264,18 @@ TEST(SeedingUntilFull, SeedingStopsWhenEveryCellOfTheWindowHoldsAnOrganism) {
     sim.panX = w.panX;
     sim.panY = w.panY;
     computeActiveWindow(sim);
-    const int cells = (nearestInt16(sim.viewWidth - 1) + 1) * (nearestInt16(sim.viewHeight - 1) + 1);
     EXPECT_EQ(seedOrganisms(sim, 100), 100);  // room enough: all of them
-    // Far more than there is room for: it stops once every cell of the window is taken.
+    // Far more than there is room for: it stops once no place a placement can draw is free.
     EXPECT_LT(seedOrganisms(sim, 1e5), 1e5);
-    EXPECT_EQ(sim.liveList.size(), cells);
+    const int columns = nearestInt16(sim.viewWidth - 1), rows = nearestInt16(sim.viewHeight - 1);
+    for (int i = 0; i <= columns; ++i)
+      for (int j = 0; j <= rows; ++j)
+        ASSERT_TRUE(cellAt(sim, wrapX(sim, float(i + double(sim.viewMinX))), wrapY(sim, float(j + double(sim.viewMinY))))
+                        .isAlive())
+            << i << ", " << j;
+    const int listed = sim.liveList.size();
     EXPECT_EQ(seedOrganisms(sim, -3), 0);
-    EXPECT_EQ(sim.liveList.size(), cells);
+    EXPECT_EQ(sim.liveList.size(), listed);
     EXPECT_EQ(findInvariantViolation(sim, false).value_or(""), "");
   }
 }

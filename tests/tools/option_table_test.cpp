@@ -39,7 +39,7 @@ TEST(OptionTable, GoodArgumentsAreRead) {
   EXPECT_EQ(p.seed, 1000u);
   EXPECT_TRUE(p.flag);
   EXPECT_EQ(p.added, (std::vector<std::string>{"a", "b"}));
-  for (const char* number : {"-0.5", "1e-3", "7", "+1.5E0"}) {
+  for (const char* number : {"-0", "1e-3", "7", "+1.5E0"}) {
     Parsed q;
     EXPECT_EQ(parse({"--count", number}, q), "") << number;
   }

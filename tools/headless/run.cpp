@@ -140,6 +140,7 @@ bool stateSound(const RunOptions& options, const Simulation& sim, uint64_t tick,
   if (violation) out << "broken state at tick " << tick << ": " << *violation << "\n";
   return !violation;
 }
+
 /// How many organisms were placed of those asked for.
 std::string seedingText(const SeededWorld& seeded, const RunOptions& options) {
   const auto part = [](double placed, uint64_t asked, const char* kind) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 constexpr char16_t kSeedMarker = 0x0A0A;
@@ -20,13 +22,40 @@ constexpr int kProgressEvery = 256;
 
 int sign(double v) { return (v > 0) - (v < 0); }
 
+/// The steps a placement draws from, across and down the active window.
+int16_t placementSpanX(const Simulation& sim) { return nearestInt16(double(sim.viewWidth) - 1); }
+int16_t placementSpanY(const Simulation& sim) { return nearestInt16(double(sim.viewHeight) - 1); }
+
 /// A random position in the active window; true when its cell holds no organism.
 bool tryPosition(Simulation& sim, float& x, float& y) {
-  const int16_t w = nearestInt16(double(sim.viewWidth) - 1);
-  const int16_t h = nearestInt16(double(sim.viewHeight) - 1);
-  x = wrapX(sim, float(randomBetween(sim, w, 0) + double(sim.viewMinX)));
-  y = wrapY(sim, float(randomBetween(sim, h, 0) + double(sim.viewMinY)));
+  x = wrapX(sim, float(randomBetween(sim, placementSpanX(sim), 0) + double(sim.viewMinX)));
+  y = wrapY(sim, float(randomBetween(sim, placementSpanY(sim), 0) + double(sim.viewMinY)));
   return !cellAt(sim, x, y).isAlive();
+}
+
+/// The world columns (or rows) a placement can reach: every step the draw can give, taken onto
+/// the world as a placement takes it. A window wider than the world reaches some of them twice.
+template <class Line> std::vector<bool> reachedLines(int16_t span, float minimum, int size, Line line) {
+  std::vector<bool> reached(std::size_t(size), false);
+  const int sign = (span > 0) - (span < 0);
+  for (int32_t k = 0; k <= std::abs(int32_t(span)); ++k)
+    reached[std::size_t(line(float(sign * k + double(minimum))))] = true;
+  return reached;
+}
+
+/// The cells a placement can reach that hold no organism: the columns and rows reached cross.
+int64_t countFreePlaces(Simulation& sim) {
+  const auto columns = reachedLines(placementSpanX(sim), sim.viewMinX, kWorldWidth,
+                                    [&sim](float v) { return worldColumn(wrapX(sim, v)); });
+  const auto rows = reachedLines(placementSpanY(sim), sim.viewMinY, kWorldHeight,
+                                 [&sim](float v) { return worldRow(wrapY(sim, v)); });
+  int64_t free = 0;
+  for (int row = 0; row < kWorldHeight; ++row) {
+    if (!rows[std::size_t(row)]) continue;
+    for (int column = 0; column < kWorldWidth; ++column)
+      free += columns[std::size_t(column)] && !cellAtIndex(sim, column, row).isAlive();
+  }
+  return free;
 }
 
 /// Four codons 0..63: material that means nothing until mutation changes it.
@@ -64,6 +93,7 @@ struct Seeder {
   Simulation& sim;
   double n;
   LifeCell templateCell;  ///< every organism starts as a copy; a mutated one carries its genome on
+  int64_t freePlaces;     ///< reachable cells without an organism, kept up to date as organisms are placed
   int32_t errors = 0;
 
   /// Mutates and reborns until the organism is of the kind asked for. False when the kind is
@@ -88,6 +118,7 @@ struct Seeder {
         ++tries;
       } while (!free && tries <= kPlacementTries);
       LifeCell& c = cellAt(sim, x, y);
+      freePlaces -= !c.isAlive();
       c = templateCell;
       // The switch, r, then the filter: the filter is consulted (and draws) whatever r gives.
       const bool quickStart = ruleChecked(sim, Rule::QuickStart);
@@ -101,6 +132,8 @@ struct Seeder {
       initNewborn(sim, x, y);
       if (settleKind(x, y)) break;
       if (++errors > count) break;
+      // Placing it anew would overwrite another organism: the failed one stays as it is.
+      if (freePlaces == 0) break;
     }
     addStores(sim, cellAt(sim, x, y));
   }
@@ -108,14 +141,17 @@ struct Seeder {
 }  // namespace
 
 double seedOrganisms(Simulation& sim, double n, const SeedingProgress& progress) {
-  Seeder seeder{sim, n, LifeCell{}};
+  Seeder seeder{sim, n, LifeCell{}, 0};
   if (n < 0) seeder.templateCell.genome = kSeedGenome;
   if (readRule(sim, Rule::QuickStart)) seeder.templateCell.genome += drawQuickStartText(sim);
   seeder.templateCell.alive = 1;
 
   const double count = std::fabs(n);
+  if (count >= 1) seeder.freePlaces = countFreePlaces(sim);
   double placed = 0;
   for (double i = 1; i <= count; ++i) {
+    // A full window would only have organisms overwrite each other, each after 1301 tries.
+    if (seeder.freePlaces == 0) break;
     seeder.seedOne();
     placed = i;
     if (progress && std::fmod(i, kProgressEvery) == 0 && !progress(placed, count)) break;

@@ -4,15 +4,24 @@
 #include "core/world.h"
 #include "organisms/seeding.h"
 
+#include <cmath>
+
 void HeadlessHost::repaintView() { repaintWalk(sim_, {}); }
 
-void startHeadlessWorld(Simulation& sim, double plants, double animals, const SeedingProgress& progress) {
+SeededWorld startHeadlessWorld(Simulation& sim, double plants, double animals, const SeedingProgress& progress) {
   clearWorld(sim);
-  bool stopped = false;
+  SeededWorld seeded;
   SeedingProgress watched;
-  if (progress) watched = [&](double placed, double requested) { return !(stopped = !progress(placed, requested)); };
-  seedOrganisms(sim, plants, watched);
-  if (!stopped) seedOrganisms(sim, -animals, watched);
+  if (progress)
+    watched = [&](double placed, double requested) { return !(seeded.stopped = !progress(placed, requested)); };
+  // Where the window is nearly full a placement may overwrite an organism, so the organisms
+  // gained are counted on the list rather than taken from the placements.
+  seeded.full = seedOrganisms(sim, plants, watched) < std::floor(plants) && !seeded.stopped;
+  seeded.plants = sim.liveList.size();
+  if (!seeded.stopped && !seeded.full)
+    seeded.full = seedOrganisms(sim, -animals, watched) < std::floor(animals) && !seeded.stopped;
+  seeded.animals = sim.liveList.size() - seeded.plants;
+  return seeded;
 }
 
 void runHeadlessTick(Simulation& sim, HeadlessHost& host, ManualClock& clock) {

@@ -22,8 +22,17 @@ private:
 /// The timer's interval between two ticks, seconds.
 inline constexpr double kTickInterval = 0.01;
 
+/// What a start placed: the organisms the world gained of each kind, and why it placed fewer
+/// than asked, if it did.
+struct SeededWorld {
+  double plants = 0;
+  double animals = 0;
+  bool stopped = false;  ///< the progress callback stopped it
+  bool full = false;     ///< the active window had no free cell left
+};
+
 /// Clears the world, then seeds `plants` plants and `animals` animals, in that order; a
 /// progress callback that returns false stops the seeding.
-void startHeadlessWorld(Simulation& sim, double plants, double animals, const SeedingProgress& progress = {});
+SeededWorld startHeadlessWorld(Simulation& sim, double plants, double animals, const SeedingProgress& progress = {});
 /// One tick, after which the clock moves on by the timer's interval.
 void runHeadlessTick(Simulation& sim, HeadlessHost& host, ManualClock& clock);

@@ -1,8 +1,12 @@
 #include "ui/command_line.h"
 
+#include "simulation/command_line_words.h"
 #include "ui/program_version.h"
 
 #include <QCommandLineParser>
+
+#include <string>
+#include <vector>
 
 namespace {
 const QString kProgramName = QStringLiteral("kestrelle");
@@ -34,13 +38,48 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                 QStringLiteral("S"));
   const QCommandLineOption fast(QStringLiteral("fast"), QStringLiteral("Start at fast speed."));
   const QCommandLineOption paused(QStringLiteral("paused"), QStringLiteral("Start paused."));
-  for (const QCommandLineOption& option : {help, version, seed, fast, paused}) parser.addOption(option);
+  const QList<QCommandLineOption> options = {help, version, seed, fast, paused};
+  parser.addOptions(options);
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A saved world (.kestrelle) to start with."),
                                QStringLiteral("[file]"));
 
-  if (!parser.parse(arguments)) return usageError(parser.errorText());
+  // The walk is the headless runner's, so that both programs take and refuse the same words.
+  std::vector<std::string> names;  // "--seed" and "-h", kept alive for the shapes' views
+  std::vector<std::pair<std::size_t, std::size_t>> nameRanges;
+  for (const QCommandLineOption& option : options) {
+    const std::size_t first = names.size();
+    for (const QString& name : option.names())
+      names.push_back((name.size() == 1 ? "-" : "--") + name.toStdString());
+    nameRanges.emplace_back(first, names.size());
+  }
+  std::vector<OptionShape> shapes;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const auto [first, last] = nameRanges[i];
+    // The long name names the option; a one-letter name is its alias.
+    const std::size_t longName = last - 1;
+    shapes.push_back({names[longName], !options[qsizetype(i)].valueName().isEmpty(),
+                      longName > first ? std::string_view(names[first]) : std::string_view()});
+  }
+  std::vector<std::string> words;
+  for (qsizetype i = 1; i < arguments.size(); ++i) words.push_back(arguments[i].toStdString());
+  const WalkedCommandLine walked = walkCommandLine({words.begin(), words.end()}, shapes, 1);
+  if (!walked.mistake.empty()) return usageError(QString::fromStdString(walked.mistake));
+
   CommandLine result;
-  if (parser.isSet(help)) {
+  bool helpGiven = false, versionGiven = false;
+  for (const GivenOption& given : walked.options) {
+    if (given.name == "--help") helpGiven = true;
+    else if (given.name == "--version") versionGiven = true;
+    else if (given.name == "--fast") result.options.fast = true;
+    else if (given.name == "--paused") result.options.paused = true;
+    else if (given.name == "--seed") {
+      uint64_t value = 0;
+      if (!readWholeNumber(given.value, kLargestSeed, value))
+        return usageError(QString::fromStdString(badValueMessage(given.name, given.value, wholeNumberRange(kLargestSeed))));
+      result.options.seed = value;
+    }
+  }
+  if (helpGiven) {
     result.exitStatus = 0;
     // The first line names the program by how it was called, or by a placeholder before the
     // application exists.
@@ -48,24 +87,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     result.message = QStringLiteral("Usage: ") + kProgramName + text.mid(text.indexOf(QStringLiteral(" [options]")));
     return result;
   }
-  if (parser.isSet(version)) {
+  if (versionGiven) {
     result.exitStatus = 0;
     result.message = kProgramName + QStringLiteral(" ") + programVersionText() + QStringLiteral("\n");
     return result;
   }
-  if (parser.positionalArguments().size() > 1)
-    return usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().at(1)));
-  if (!parser.positionalArguments().isEmpty()) result.options.worldFile = parser.positionalArguments().first();
-  if (parser.isSet(seed)) {
-    const QString text = parser.value(seed);
-    bool ok = false;
-    const qulonglong value = text.toULongLong(&ok, 10);
-    if (!ok || text.startsWith(QLatin1Char('+')) || text.trimmed() != text)
-      return usageError(QStringLiteral("bad value for --seed: '%1' (a whole number from 0 to "
-                                       "18446744073709551615)").arg(text));
-    result.options.seed = value;
-  }
-  result.options.fast = parser.isSet(fast);
-  result.options.paused = parser.isSet(paused);
+  if (!walked.positional.empty()) result.options.worldFile = QString::fromStdString(std::string(walked.positional.front()));
   return result;
 }

@@ -213,25 +213,71 @@ TEST_F(SeedingFixture, APlantThatNeverStopsMovingIsGivenUpAfterABound) {
   expectConsistentWorld();
 }
 
-TEST_F(SeedingFixture, AFullWindowCostsEveryTryAndOverwritesTheLastPosition) {
-  sim.zoomFactor = 350;  // a window of 2 x 2 cells
-  computeActiveWindow(sim);
+struct SmallWindowFixture : SeedingFixture {
+  SmallWindowFixture() {
+    sim.zoomFactor = 350;  // a window of 2 x 2 cells
+    computeActiveWindow(sim);
+  }
+  void occupy(int x, int y) {
+    cellAtIndex(sim, x, y).alive = 1;
+    cellAtIndex(sim, x, y).age = 7;
+    addToLiveList(sim, float(x), float(y));
+  }
+};
+
+TEST_F(SmallWindowFixture, ANearlyFullWindowCostsEveryTryAndOverwritesTheLastPosition) {
   ASSERT_EQ(nearestInt16(sim.viewWidth - 1) + 1, 2);
   ASSERT_EQ(nearestInt16(sim.viewHeight - 1) + 1, 2);
-  for (int x = 349; x <= 350; ++x)
-    for (int y = 299; y <= 300; ++y) {
-      cellAtIndex(sim, x, y).alive = 1;
-      cellAtIndex(sim, x, y).age = 7;
-      addToLiveList(sim, float(x), float(y));
-    }
+  // One cell is free, but the draws never reach it.
+  occupy(349, 299);
+  occupy(350, 299);
+  occupy(349, 300);
   for (int i = 0; i < 2 * 1301; ++i) random.push(0.0f);
   random.push({0.5f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f});
   EXPECT_EQ(seedOrganisms(sim, 1), 1);
   EXPECT_EQ(random.remaining(), 0u);
   const LifeCell& c = cellAt(sim, wrapX(sim, sim.viewMinX), wrapY(sim, sim.viewMinY));
   EXPECT_EQ(c.age, 0);
-  EXPECT_EQ(sim.liveList.size(), 4);
+  EXPECT_EQ(sim.liveList.size(), 3);
   expectConsistentWorld();
+}
+
+TEST_F(SmallWindowFixture, AFullWindowTakesNoDrawAndPlacesNothing) {
+  for (int x = 349; x <= 350; ++x)
+    for (int y = 299; y <= 300; ++y) occupy(x, y);
+  EXPECT_EQ(seedOrganisms(sim, 5), 0);  // the scripted source has nothing to give
+  EXPECT_EQ(seedOrganisms(sim, -5), 0);
+  EXPECT_EQ(sim.liveList.size(), 4);
+  for (int x = 349; x <= 350; ++x)
+    for (int y = 299; y <= 300; ++y) EXPECT_EQ(cellAtIndex(sim, x, y).age, 7);
+}
+
+TEST(SeedingUntilFull, SeedingStopsWhenEveryPlaceOfTheWindowHoldsAnOrganism) {
+  // Small windows; in the panned one the half-cell positions share cells, so fewer are reached.
+  const struct { float zoom, panX, panY; } windows[] = {{50, 0, 0}, {20, 340, 290}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.zoom);
+    SeededRandom random(11);
+    ManualClock clock;
+    Simulation& sim = freshSimulation(random, clock);
+    sim.zoomFactor = w.zoom;
+    sim.panX = w.panX;
+    sim.panY = w.panY;
+    computeActiveWindow(sim);
+    EXPECT_EQ(seedOrganisms(sim, 100), 100);  // room enough: all of them
+    // Far more than there is room for: it stops once no place a placement can draw is free.
+    EXPECT_LT(seedOrganisms(sim, 1e5), 1e5);
+    const int columns = nearestInt16(sim.viewWidth - 1), rows = nearestInt16(sim.viewHeight - 1);
+    for (int i = 0; i <= columns; ++i)
+      for (int j = 0; j <= rows; ++j)
+        ASSERT_TRUE(cellAt(sim, wrapX(sim, float(i + double(sim.viewMinX))), wrapY(sim, float(j + double(sim.viewMinY))))
+                        .isAlive())
+            << i << ", " << j;
+    const int listed = sim.liveList.size();
+    EXPECT_EQ(seedOrganisms(sim, -3), 0);
+    EXPECT_EQ(sim.liveList.size(), listed);
+    EXPECT_EQ(findInvariantViolation(sim, false).value_or(""), "");
+  }
 }
 
 TEST_F(SeedingFixture, ProgressIsReportedAndAStopKeepsAConsistentWorld) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,17 +161,88 @@ TEST_F(HeadlessProgram, TimingReportsEveryTickOnceWithOrderedQuantiles) {
 }
 
 TEST_F(HeadlessProgram, BadOptionsAreRefusedWithAMessageAndStatus2) {
-  for (const char* arguments : {"--ticks -1", "--plants", "--plants -5", "--zoom 0", "--set mChkNoSuchRule=on",
-                                "--set mChkAllowPlagues=maybe", "--seed 1.5", "--start-time 86400", "--csv=yes",
-                                "--frobnicate 3"}) {
-    const ProgramRun run = runProgram(arguments);
-    EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_NE(run.output.find("(see --help)"), std::string::npos) << arguments << ": " << run.output;
+  const struct { const char* arguments; const char* message; } cases[] = {
+      {"--ticks -1", "bad value for --ticks: '-1'"},
+      {"--ticks 1e18", "bad value for --ticks: '1e18' (a whole number from 0 to 1000000000000000000)"},
+      {"--ticks 1000000000000000001", "bad value for --ticks: '1000000000000000001'"},
+      {"--ticks ' 5'", "bad value for --ticks: ' 5'"},
+      {"--ticks '5 '", "bad value for --ticks: '5 '"},
+      {"--every 1e2", "bad value for --every: '1e2'"},
+      {"--plants", "missing value for --plants"},
+      {"--plants -5", "bad value for --plants: '-5'"},
+      {"--plants 2.5", "bad value for --plants: '2.5' (a whole number from 0 to 420000)"},
+      {"--plants 1e300", "bad value for --plants: '1e300'"},
+      {"--plants 0x10", "bad value for --plants: '0x10'"},
+      {"--animals 420001", "bad value for --animals: '420001' (a whole number from 0 to 420000)"},
+      {"--zoom 0", "bad value for --zoom: '0'"},
+      {"--zoom ' 2'", "bad value for --zoom: ' 2'"},
+      {"--zoom inf", "bad value for --zoom: 'inf'"},
+      {"--set mChkNoSuchRule=on", "bad value for --set: 'mChkNoSuchRule=on'"},
+      {"--set mChkAllowPlagues=maybe", "bad value for --set: 'mChkAllowPlagues=maybe'"},
+      {"--seed 1.5", "bad value for --seed: '1.5'"},
+      {"--start-time 86400", "bad value for --start-time: '86400'"},
+      {"--csv=yes", "--csv takes no value"},
+      {"--frobnicate 3", "unknown option '--frobnicate'"},
+      {"--ticks 5 --ticks 6", "repeated option --ticks"},
+      {"--save --no-progress", "missing value for --save: '--no-progress' is an option"},
+      {"--ticks 3 extra", "unexpected argument 'extra'"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runCommand(programPath() + " --no-progress " + c.arguments, ErrorOutput::Apart);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_TRUE(run.output.empty()) << c.arguments << ": ran anyway";
+    EXPECT_EQ(run.errors.rfind(std::string("kestrelle_headless: ") + c.message, 0), 0u) << c.arguments << ": " << run.errors;
+    EXPECT_NE(run.errors.find("(see --help)"), std::string::npos) << c.arguments;
   }
+  EXPECT_FALSE(std::filesystem::exists("--no-progress"));
+}
+
+TEST_F(HeadlessProgram, NumbersUpToTheLargestAreTakenAndSwitchesMayRepeat) {
+  for (const char* arguments : {"--ticks 1000000000000000000", "--every 1000000000000000000",
+                                "--seed 18446744073709551615", "--plants 420000 --animals 420000", "--plants 0",
+                                "--set mChkAllowPlagues=off --set mChkQuickStart=on", "--zoom 1e1 --pan-x -2.5"}) {
+    const ProgramRun run = runProgram(std::string("--check-options ") + arguments);
+    EXPECT_EQ(run.status, 0) << arguments << ": " << run.output;
+    EXPECT_TRUE(run.output.empty()) << arguments << ": " << run.output;  // judged, not run
+  }
+}
+
+TEST_F(HeadlessProgram, EveryZeroPrintsOnlyTheFinalLine) {
+  const ProgramRun text = runProgram("--plants 20 --animals 2 --ticks 30 --every 0 --no-progress");
+  ASSERT_EQ(text.status, 0) << text.output;
+  EXPECT_EQ(text.output.rfind("final: tick 30, ", 0), 0u) << text.output;
+  EXPECT_EQ(text.output.find('\n'), text.output.size() - 1) << text.output;
+
+  const ProgramRun csv = runProgram("--plants 20 --animals 2 --ticks 30 --every 0 --no-progress --csv");
+  ASSERT_EQ(csv.status, 0) << csv.output;
+  const std::size_t headerEnd = csv.output.find('\n');
+  EXPECT_EQ(csv.output.substr(0, headerEnd), "tick,clock,population,plants,animals,listed,deaths,matings,clonings,state");
+  EXPECT_EQ(csv.output.substr(headerEnd + 1, 3), "30,") << csv.output;
+  EXPECT_EQ(csv.output.find('\n', headerEnd + 1), csv.output.size() - 1) << csv.output;
+}
+
+TEST_F(HeadlessProgram, AFullWindowStopsTheSeedingAndSaysHowManyWerePlaced) {
+  // At zoom 50 the window is 14 x 12 cells.
+  const ProgramRun run =
+      runCommand(programPath() + " --zoom 50 --plants 1000 --animals 5 --ticks 10 --every 0 --no-progress",
+                 ErrorOutput::Apart);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "kestrelle_headless: the view is full: 168 of 1000 plants and 0 of 5 animals placed\n");
+  EXPECT_NE(run.output.find("final: tick 10, population 168 "), std::string::npos) << run.output;
+
+  const ProgramRun roomy = runCommand(programPath() + " --zoom 50 --plants 160 --animals 8 --ticks 0 --no-progress",
+                                      ErrorOutput::Apart);
+  EXPECT_EQ(roomy.status, 0);
+  EXPECT_EQ(roomy.errors, "");
+}
+
+TEST_F(HeadlessProgram, HelpListsTheExitStatuses) {
   const ProgramRun help = runProgram("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("--set NAME=on|off"), std::string::npos);
-  EXPECT_NE(help.output.find("--pan-y Y"), std::string::npos);
+  for (const char* part : {"--set NAME=on|off", "--pan-y Y", "--check-options", "Exit status:", "\n  0    the run ended",
+                           "\n  1    --check found the state broken", "\n  2    bad input",
+                           "\n  128+signal  interrupted: 130 Ctrl-C (SIGINT), 143 SIGTERM, 129 SIGHUP"})
+    EXPECT_NE(help.output.find(part), std::string::npos) << part;
 }
 
 TEST(SoakProgram, BadOptionsAreRefusedWithAMessageAndStatus2) {
@@ -238,10 +310,10 @@ TEST_F(HeadlessProgram, LoadingRefusesSeedingOptionsAndBadFilesWithStatus2) {
   const ProgramRun seeded = runProgram("--load any.kestrelle --seed 4");
   EXPECT_EQ(seeded.status, 2) << seeded.output;
   EXPECT_NE(seeded.output.find("--seed cannot be used with --load"), std::string::npos) << seeded.output;
-  // A file named like a seeding option is a file: the refusal is about the missing file.
+  // An option where a file name belongs is a forgotten file name, not a file.
   const ProgramRun named = runProgram("--load missing.kestrelle --save --plants");
-  EXPECT_EQ(named.output.find("cannot be used with --load"), std::string::npos) << named.output;
-  EXPECT_NE(named.output.find("Cannot open the world file \"missing.kestrelle\""), std::string::npos) << named.output;
+  EXPECT_EQ(named.status, 2) << named.output;
+  EXPECT_NE(named.output.find("missing value for --save: '--plants' is an option"), std::string::npos) << named.output;
 
   const std::string junk = testing::TempDir() + "headless-junk-" + std::to_string(getpid()) + ".kestrelle";
   FILE* file = std::fopen(junk.c_str(), "wb");

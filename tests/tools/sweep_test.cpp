@@ -93,7 +93,8 @@ struct SweepTest : ::testing::Test {
 };
 
 // Two seeds of two option sets, a few hundred ticks each, plants only at first so that the
-// first animal has to evolve; the third set has an option the runner refuses.
+// first animal has to evolve; the runs of the third set fail at their end, when the world file
+// cannot be written.
 constexpr const char* kSmallSweep = R"(# a small sweep
 seeds 1, 2
 ticks 300
@@ -108,7 +109,7 @@ set mChkAllowPlagues=off
 plants 90
 animals 8
 )";
-constexpr const char* kBrokenSet = "\n[broken]\nfrobnicate 3\n";
+constexpr const char* kBrokenSet = "\n[broken]\nsave /no/such/folder/world.kestrelle\n";
 
 const std::vector<std::string> kRunIds = {"quiet.seed1", "quiet.seed2", "crowded.seed1", "crowded.seed2"};
 const std::vector<std::string> kCounters = {"population", "plants", "animals", "listed", "deaths", "matings",
@@ -178,14 +179,16 @@ TEST_F(SweepTest, ASmallSweepWritesEveryRunItsSummaryAndPlotsAndReportsTheFailed
   // and kept out of the summary.
   for (const char* seed : {"1", "2"}) {
     EXPECT_TRUE(contains(run.output, std::string("failed: broken.seed") + seed + " (set broken, seed " + seed +
-                                         ", options: ticks 300; every 50; plants 40; animals 0; frobnicate 3)"))
+                                         ", options: ticks 300; every 50; plants 40; animals 0; "
+                                         "save /no/such/folder/world.kestrelle)"))
         << run.output;
   }
-  EXPECT_TRUE(contains(run.output, "exit status 2: kestrelle_headless: unknown option --frobnicate")) << run.output;
+  EXPECT_TRUE(contains(run.output, ": kestrelle_headless: ") && contains(run.output, "/no/such/folder/world.kestrelle"))
+      << run.output;
   const std::vector<Row> failed = readCsv(results / "failed.csv");
   ASSERT_EQ(failed.size(), 2u);
   EXPECT_EQ(failed[0].at("set"), "broken");
-  EXPECT_EQ(failed[0].at("exit_status"), "2");
+  EXPECT_NE(failed[0].at("exit_status"), "0");
   EXPECT_EQ(findRow(summary, "broken"), nullptr);
   EXPECT_EQ(findRow(bySet, "broken"), nullptr);
 
@@ -263,7 +266,7 @@ TEST_F(SweepTest, BadDescriptionsAreRefusedWithTheLineAndTheProblem) {
       {"seeds 1 x\n", "line 1: 'x' is not a seed"},
       {"seeds 5-2\n", "line 1: the range 5-2 runs backwards"},
       {"seeds 1-1000000000\n", "at most 100000 seeds"},
-      {"seeds 1000000000000000001\n", "line 1: seeds go up to 1000000000000000000."},
+      {"seeds 18446744073709551616\n", "line 1: seeds go up to 18446744073709551615."},
       {"seeds 1 1\n", "the seed 1 is given twice"},
       {"seeds 1\n[a]\n[a]\n", "line 3: the set [a] is given twice"},
       {"seeds 1\n[a b]\n", "line 2: the set name 'a b'"},
@@ -276,6 +279,13 @@ TEST_F(SweepTest, BadDescriptionsAreRefusedWithTheLineAndTheProblem) {
       {"seeds 1\n--ticks 3\n", "line 2: '--ticks' is not an option name"},
       {"seeds 1\nset a=\x01on\n", "line 2: control characters"},
       {"seeds 1\n\xff\xfe\n", "is not UTF-8 text"},
+      {"seeds 1\nticks 5\n[a]\nplants 3\n[b]\nfrobnicate 3\n",
+       "line 6: the runner refuses the options of the set [b]: unknown option '--frobnicate'"},
+      {"seeds 1\nplants lots\n[a]\n", "line 2: the runner refuses the options of the set [a]: bad value for --plants: 'lots'"},
+      {"seeds 1\nplants 2\n[a]\nset mChkNoSuchRule=on\n", "line 4: the runner refuses the options of the set [a]: bad value for --set"},
+      {"seeds 1\nticks 1e6\n", "line 2: the runner refuses the options of the set: bad value for --ticks: '1e6'"},
+      {"seeds 1\nplants 2\n[a]\nload w.kestrelle\n", "line 2: the runner refuses the options of the set [a]: --plants cannot be used with --load"},
+      {"seeds 1\ncheck-options yes\n", "line 2: check-options is not for a sweep description"},
   };
   for (const Case& c : cases) {
     writeText(description, c.text);

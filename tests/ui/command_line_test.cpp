@@ -31,7 +31,6 @@ TEST(CommandLine, ReadsSeedSpeedAndPause) {
       {{"--seed", "18446744073709551615"}, UINT64_MAX, false, false},
       {{"--fast"}, std::nullopt, true, false},
       {{"--paused", "--fast", "--seed", "7"}, 7, true, true},
-      {{"--seed", "1", "--seed", "2"}, 2, false, false},
       {{"evolved.kestrelle"}, std::nullopt, false, false, "evolved.kestrelle"},
       {{"--paused", "w.kestrelle", "--seed", "3"}, 3, false, true, "w.kestrelle"},
   };
@@ -61,6 +60,11 @@ TEST(CommandLine, MistakesExitWithStatusTwoAndSayWhatWasWrong) {
       {{"--seed", "18446744073709551616"}, "--seed"},
       {{"--seed", "+3"}, "--seed: '+3'"},
       {{"--fast=yes"}, "fast"},
+      {{"--seed", "1", "--seed", "2"}, "repeated option --seed"},
+      {{"--fast", "--fast"}, "repeated option --fast"},
+      {{"--seed", "--fast"}, "missing value for --seed: '--fast' is an option"},
+      {{"--seed", "1e6"}, "--seed: '1e6'"},
+      {{"--seed", " 4"}, "--seed: ' 4'"},
       {{"world.kes", "other.kes"}, "other.kes"},
       {{"-x"}, "x"},
   };

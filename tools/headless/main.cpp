@@ -2,14 +2,32 @@
 
 #include "tools/headless/options.h"
 #include "tools/headless/run.h"
+#include "simulation/safe_file_write.h"
 
-#include <atomic>
 #include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
-std::atomic<bool> stopRequested{false};
-extern "C" void requestStop(int) { stopRequested = true; }
+RunInterruption interruption;
+
+/// Asks the run to stop where it is. During the save it ends the program at once instead: the
+/// world file is written through a temporary file and renamed over the old one only at the end,
+/// so ending before the rename leaves the old file as it was, and the temporary is removed.
+extern "C" void interrupt(int signal) {
+  if (interruption.saving) {
+    removePendingTemporaryFile();
+    _exit(interruptedStatus(signal));
+  }
+  interruption.signal = signal;
+}
+
+void catchInterruptions() {
+  struct sigaction action{};
+  action.sa_handler = interrupt;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,6 +45,9 @@ int main(int argc, char** argv) {
     std::cout << switchListText();
     return 0;
   }
-  std::signal(SIGINT, requestStop);
-  return runHeadless(options, std::cout, std::cerr, stopRequested);
+  if (options.checkOptions) return kRunSound;
+  static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+                "the signal handler may only touch lock-free atomics");
+  catchInterruptions();
+  return runHeadless(options, std::cout, std::cerr, interruption);
 }

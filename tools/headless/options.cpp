@@ -1,5 +1,7 @@
 #include "tools/headless/options.h"
 
+#include "core/cell.h"
+#include "simulation/command_line_words.h"
 #include "tools/options/option_table.h"
 
 #include <algorithm>
@@ -32,15 +34,19 @@ std::function<bool(std::string_view)> raise(bool& flag, bool to = true) {
 /// The options, each reading into `o`.
 std::vector<Option> optionTable(RunOptions& o) {
   return {
-      {"--plants", "N", "plants to seed (default 200)",
-       [&o](std::string_view v) { return readNumberWithin(v, 0, 1e300, o.plants); }},
-      {"--animals", "N", "animals to seed (default 20)",
-       [&o](std::string_view v) { return readNumberWithin(v, 0, 1e300, o.animals); }},
-      {"--ticks", "T", "ticks to run (default 5000, i.e. 50 s of the program's clock)",
-       [&o](std::string_view v) { return readCount(v, o.ticks); }},
-      {"--seed", "S", "seed of the random source (default 1)", [&o](std::string_view v) { return readCount(v, o.seed); }},
-      {"--every", "K", "print the counters every K ticks (default 500; 0: only the final line)",
-       [&o](std::string_view v) { return readCount(v, o.every); }},
+      wholeNumberOption("--plants", "N",
+                        "plants to seed, 0 to 420000 (default 200); when the active window\n"
+                        "has no free cell left, seeding stops and says how many were placed",
+                        kWorldCells, o.plants),
+      wholeNumberOption("--animals", "N", "animals to seed, likewise (default 20)", kWorldCells, o.animals),
+      wholeNumberOption("--ticks", "T", "ticks to run, up to 10^18 (default 5000, i.e. 50 s of the program's clock)",
+                        kLargestTickCount, o.ticks),
+      wholeNumberOption("--seed", "S", "seed of the random source, 0 to 18446744073709551615 (default 1)",
+                        kLargestSeed, o.seed),
+      wholeNumberOption("--every", "K",
+                        "print the counters every K ticks, up to 10^18 (default 500); 0: only\n"
+                        "the final line (with --csv, after the header)",
+                        kLargestTickCount, o.every),
       {"--start-time", "S", "clock at the start in seconds since midnight (default 43200, noon)",
        [&o](std::string_view v) {
          double seconds = 0;
@@ -62,7 +68,8 @@ std::vector<Option> optionTable(RunOptions& o) {
          if (!readSwitch(v, setting)) return false;
          o.switches.push_back(setting);
          return true;
-       }},
+       },
+       {}, {}, true},
       {"--load", "FILE",
        "start from a saved world (.kestrelle) instead of seeding; --ticks then\n"
        "runs that many more ticks, the tick count and the clock going on from\n"
@@ -74,6 +81,10 @@ std::vector<Option> optionTable(RunOptions& o) {
        "exactly as this run would have",
        [&o](std::string_view v) { return !(o.savePath = v).empty(); }},
       {"--list-switches", "", "list the switches with their start states and exit", raise(o.listSwitches)},
+      {"--check-options", "",
+       "judge the other options and exit without running: status 0 when they\n"
+       "would start a run, 2 with the message a run would give otherwise",
+       raise(o.checkOptions)},
       {"--csv", "", "print CSV rows instead of text", raise(o.csv)},
       {"--check", "",
        "check the state's invariants at every counter line and at the end;\n"
@@ -118,7 +129,7 @@ std::string usageText() {
       "the timer's ticks run on a clock that moves 10 ms per tick (the view's repaint every 0.1 s of\n"
       "that clock walks the list and recounts the counters, as in the window). It prints the\n"
       "counters now and then and a final line with a hash of the whole state; the same options give\n"
-      "the same output, byte for byte. A bad option ends it with status 2.\n"
+      "the same output, byte for byte. Whole numbers are given in decimal digits only.\n"
       "\n" +
       optionHelp(optionTable(unused)) +
       "\n"
@@ -126,7 +137,15 @@ std::string usageText() {
       "(as the last repaint and the births and deaths since left them), listed (entries of the\n"
       "live list), and the deaths, matings and clonings so far. \"Enable sound effects\" is switched\n"
       "on (silently) in a seeded world unless you set it off; a loaded world keeps its switches.\n"
-      "Ctrl-C stops the run early and still prints the final line.\n";
+      "\n"
+      "Exit status:\n"
+      "  0    the run ended with a sound state (and the world file, if asked, was written)\n"
+      "  1    --check found the state broken, or a world file could not be read or written for\n"
+      "       a reason of the system (input/output error, disk full, no permission to write)\n"
+      "  2    bad input: a bad option or value, a path that is not a regular file, a file that\n"
+      "       is not a sound world file; refused before seeding or the first tick\n"
+      "  128+signal  interrupted: 130 Ctrl-C (SIGINT), 143 SIGTERM, 129 SIGHUP; an interrupted run\n"
+      "       writes no world file and says on standard error where it stopped\n";
 }
 
 std::string switchListText() {

@@ -9,8 +9,8 @@
 #include <vector>
 
 struct RunOptions {
-  double plants = 200;          ///< plants seeded after the world is cleared
-  double animals = 20;          ///< animals seeded after the plants
+  uint64_t plants = 200;        ///< plants seeded after the world is cleared
+  uint64_t animals = 20;        ///< animals seeded after the plants
   uint64_t ticks = 5000;        ///< one tick is 10 ms of the program's clock
   uint64_t seed = 1;            ///< seed of the random source
   uint64_t every = 500;         ///< ticks between two counter lines; 0: only the final line
@@ -24,9 +24,13 @@ struct RunOptions {
   bool progress = true;         ///< a progress line on stderr when it is a terminal
   bool help = false;
   bool listSwitches = false;
+  bool checkOptions = false;    ///< only judge the options: exit 0 when they would start a run
   std::string loadPath;         ///< start from this world file instead of seeding
   std::string savePath;         ///< write the world here at the end of the run
 };
+
+/// The largest --ticks and --every.
+inline constexpr uint64_t kLargestTickCount = 1000000000000000000ull;
 
 /// Reads the arguments; on a bad one returns false with a message in `error`.
 bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);

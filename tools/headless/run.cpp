@@ -140,9 +140,28 @@ bool stateSound(const RunOptions& options, const Simulation& sim, uint64_t tick,
   if (violation) out << "broken state at tick " << tick << ": " << *violation << "\n";
   return !violation;
 }
+
+/// How many organisms were placed of those asked for.
+std::string seedingText(const SeededWorld& seeded, const RunOptions& options) {
+  const auto part = [](double placed, uint64_t asked, const char* kind) {
+    return std::to_string(uint64_t(placed)) + " of " + std::to_string(asked) + " " + kind;
+  };
+  return part(seeded.plants, options.plants, "plants") + " and " + part(seeded.animals, options.animals, "animals") +
+         " placed";
+}
+
+/// Marks the world file as being written for as long as it lives.
+struct SavingMark {
+  RunInterruption& interruption;
+  explicit SavingMark(RunInterruption& i) : interruption(i) { interruption.saving = true; }
+  ~SavingMark() { interruption.saving = false; }
+  SavingMark(const SavingMark&) = delete;
+  SavingMark& operator=(const SavingMark&) = delete;
+};
 }  // namespace
 
-int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& errors, const std::atomic<bool>& stop) {
+int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& errors, RunInterruption& interruption) {
+  const auto stop = [&interruption] { return interruption.signal != 0; };
   // A save that would be refused (a folder, a named pipe, a device) is refused before the run.
   if (!options.savePath.empty()) {
     if (const auto refusal = worldSaveRefusal(options.savePath)) {
@@ -165,21 +184,30 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
     sim.observation.ticks = extras.tick;
   } else {
     applyOptions(sim, options);
-    startHeadlessWorld(sim, options.plants, options.animals, [&](double placed, double requested) {
-      progress.show("seeding", placed, requested);
-      return !stop;
-    });
+    const SeededWorld seeded =
+        startHeadlessWorld(sim, double(options.plants), double(options.animals), [&](double placed, double requested) {
+          progress.show("seeding", placed, requested);
+          return !stop();
+        });
+    progress.clear();
+    if (seeded.stopped) {
+      errors << "kestrelle_headless: interrupted while seeding: " << seedingText(seeded, options) << "\n";
+      return interruptedStatus(interruption.signal);
+    }
+    if (seeded.full)
+      errors << "kestrelle_headless: the view is full: " << seedingText(seeded, options) << "\n";
   }
 
   const uint64_t& tick = sim.observation.ticks;  // each tick counts itself
   Reporter report{out, options.csv};
-  report.header();
-  report.line(sim, "");
+  // With --every 0 only the final line is printed, in CSV under its header.
+  if (options.csv || options.every > 0) report.header();
+  if (options.every > 0) report.line(sim, "");
   bool sound = stateSound(options, sim, tick, out);
   HeadlessHost host(sim);
   TickTiming timing;
   const uint64_t lastTick = tick + options.ticks;
-  while (sound && tick < lastTick && !stop) {
+  while (sound && tick < lastTick && !stop()) {
     timedTick(sim, host, clock, options.timing ? &timing : nullptr);
     if (options.every > 0 && tick % options.every == 0 && tick < lastTick) {
       report.line(sim, "");
@@ -188,9 +216,22 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
     if (tick % 256 == 0) progress.show("tick", double(tick - (lastTick - options.ticks)), double(options.ticks));
   }
   progress.clear();
+  // No final line: a cut-short run has no result that a sweep or a script could take for one.
+  if (stop()) {
+    errors << "kestrelle_headless: interrupted at tick " << tick << "\n";
+    return interruptedStatus(interruption.signal);
+  }
   sound = sound && stateSound(options, sim, tick, out);
   report.final(sim, stateHashText(computeStateHash(sim)));
   if (options.timing) timing.report(out);
+  out.flush();  // a signal during the save ends the program without flushing
+  // From here a signal ends the program at once (see main.cpp); one that came before is honoured
+  // now, before anything is written.
+  const SavingMark saving(interruption);
+  if (stop()) {
+    errors << "kestrelle_headless: interrupted at tick " << tick << ", before the world file was written\n";
+    return interruptedStatus(interruption.signal);
+  }
   if (!options.savePath.empty()) {
     if (const auto error = saveWorldFile(options.savePath, sim, random, WorldFileExtras{{}, tick, clock.seconds()})) {
       errors << "kestrelle_headless: " << *error << "\n";

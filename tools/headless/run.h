@@ -11,7 +11,19 @@ inline constexpr int kRunSound = 0;     ///< the run ended with a sound state
 inline constexpr int kRunFailed = 1;    ///< a check found the state broken, or the save failed
 inline constexpr int kRunBadInput = 2;  ///< a bad option or a world file that cannot be loaded
 
+/// What a signal handler shares with the run. The run polls `signal` between ticks and while
+/// seeding; while the world file is being written (`saving`) the handler ends the program itself,
+/// since a save is not cut short halfway.
+struct RunInterruption {
+  std::atomic<int> signal{0};  ///< the signal that asked the run to stop; 0: none
+  std::atomic<bool> saving{false};
+};
+
+/// The exit status of a run stopped by `signal`, as a shell reports a program killed by it.
+inline int interruptedStatus(int signal) { return 128 + signal; }
+
 /// Runs the world as the options say (seeded, or loaded from a world file), writing the report to
-/// `out` and errors to `errors`; a set `stop` ends the run early (seeding included) and still
-/// writes the final line and the world file. Returns the exit status.
-int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& errors, const std::atomic<bool>& stop);
+/// `out` and errors to `errors`. A signal noted in `interruption` ends the run early (seeding
+/// included): it says where it stopped, writes no world file and returns interruptedStatus.
+/// Returns the exit status.
+int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& errors, RunInterruption& interruption);

@@ -1,50 +1,34 @@
 #include "tools/options/option_table.h"
 
+#include "simulation/command_line_words.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 constexpr std::size_t kHelpColumn = 20;
-constexpr uint64_t kLargestCount = 1000000000000000000ull;
 
 const Option* findOption(const std::vector<Option>& table, std::string_view name) {
   for (const Option& option : table)
-    if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
+    if (option.name == name) return &option;
   return nullptr;
 }
 }  // namespace
 
 bool parseOptions(int argc, char** argv, const std::vector<Option>& table, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view name = argv[i];
-    std::string_view value;
-    bool valueGiven = false;
-    const std::size_t equals = name.find('=');
-    if (name.starts_with("--") && equals != std::string_view::npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-      valueGiven = true;
-    }
-    const Option* option = findOption(table, name);
-    if (!option) {
-      error = "unknown option " + std::string(name);
-      return false;
-    }
-    const bool isFlag = option->valueName.empty();
-    if (isFlag && valueGiven) {
-      error = std::string(name) + " takes no value";
-      return false;
-    }
-    if (!isFlag && !valueGiven) {
-      if (i + 1 >= argc) {
-        error = "missing value for " + std::string(name);
-        return false;
-      }
-      value = argv[++i];
-    }
-    if (!option->read(value)) {
-      error = "bad value for " + std::string(name) + ": " + std::string(value);
+  std::vector<OptionShape> shapes;
+  for (const Option& option : table) shapes.push_back({option.name, !option.valueName.empty(), option.alias, option.repeatable});
+  const WalkedCommandLine walked =
+      walkCommandLine(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc), shapes, 0);
+  if (!walked.mistake.empty()) {
+    error = walked.mistake;
+    return false;
+  }
+  for (const GivenOption& given : walked.options) {
+    const Option& option = *findOption(table, given.name);
+    if (!option.read(given.value)) {
+      error = badValueMessage(given.name, given.value, option.expected);
       return false;
     }
   }
@@ -68,9 +52,17 @@ std::string optionHelp(const std::vector<Option>& table) {
   return text;
 }
 
+Option wholeNumberOption(std::string_view name, std::string_view valueName, std::string_view help, uint64_t largest,
+                         uint64_t& target) {
+  return {name, valueName, help,
+          [largest, &target](std::string_view v) { return readWholeNumber(v, largest, target); }, {},
+          wholeNumberRange(largest)};
+}
+
 bool readNumber(std::string_view text, double& value) {
+  // strtod alone would also take leading blanks, hexadecimal, "inf" and "nan".
+  if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) return false;
   const std::string s(text);
-  if (s.empty()) return false;
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(s.c_str(), &end);
@@ -90,19 +82,5 @@ bool readFloatWithin(std::string_view text, double low, double high, float& valu
   double v = 0;
   if (!readNumberWithin(text, low, high, v)) return false;
   value = float(v);
-  return true;
-}
-
-bool readCount(std::string_view text, uint64_t& value) {
-  // Digits alone are read exactly; other forms ("1e6") only where a double holds them exactly.
-  if (!text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string_view::npos) {
-    const uint64_t v = std::strtoull(std::string(text).c_str(), nullptr, 10);
-    if (v > kLargestCount) return false;
-    value = v;
-    return true;
-  }
-  double v = 0;
-  if (!readNumberWithin(text, 0, 9007199254740992.0, v) || v != std::floor(v)) return false;
-  value = uint64_t(v);
   return true;
 }

@@ -14,20 +14,26 @@ struct Option {
   /// Takes the value (empty for a flag); false when the value is bad.
   std::function<bool(std::string_view value)> read;
   std::string_view alias = {};  ///< a short form, e.g. "-h"
+  std::string expected = {};    ///< what a bad value's message says is wanted, e.g. "a whole number from 0 to 9"
+  bool repeatable = false;      ///< may be given more than once; otherwise a repeat is a mistake
 };
 
-/// Reads the arguments by the table: "--name value", "--name=value", or a flag alone. On an
-/// unknown option, a missing value or a bad value returns false with a message in `error`.
+/// Reads the arguments by the table: "--name value", "--name=value", or a flag alone, each option
+/// at most once. On a mistake (see walkCommandLine) or a bad value returns false with a message
+/// in `error`.
 bool parseOptions(int argc, char** argv, const std::vector<Option>& table, std::string& error);
 
 /// The table's lines of the help text, the descriptions in one column.
 std::string optionHelp(const std::vector<Option>& table);
 
+/// An option whose value is a whole number from 0 to `largest` in digits only, read into `target`.
+Option wholeNumberOption(std::string_view name, std::string_view valueName, std::string_view help, uint64_t largest,
+                         uint64_t& target);
+
 /// Value readers for the tables. Each takes the whole text or nothing, and leaves `value` alone
 /// when it fails.
+/// A finite decimal number, e.g. "-2", "0.5", "1e3": no blank, no hexadecimal, no "inf" or "nan".
 bool readNumber(std::string_view text, double& value);
 /// A finite number within [low, high].
 bool readNumberWithin(std::string_view text, double low, double high, double& value);
 bool readFloatWithin(std::string_view text, double low, double high, float& value);
-/// A whole number from 0 to 10^18 (beyond 2^53 in digits only, so that it is read exactly).
-bool readCount(std::string_view text, uint64_t& value);

@@ -1,6 +1,7 @@
 // Runs the window off-screen under random use for as long as asked, checking the whole state
 // after every action, and reports what it did.
 
+#include "simulation/command_line_words.h"
 #include "tools/options/option_table.h"
 #include "tools/soak/soak_driver.h"
 
@@ -23,13 +24,13 @@ std::vector<Option> optionTable(SoakOptions& options, bool& help) {
       {"--actions", "N", "stop after N actions instead",
        [&options](std::string_view v) {
          uint64_t actions = 0;
-         if (!readCount(v, actions) || actions == 0 || actions > uint64_t(std::numeric_limits<long>::max())) return false;
+         if (!readWholeNumber(v, uint64_t(std::numeric_limits<long>::max()), actions) || actions == 0) return false;
          options.maxActions = long(actions);
          options.seconds = std::numeric_limits<double>::infinity();
          return true;
        }},
-      {"--seed", "S", "seed of the simulation and of the choice of actions (default 1)",
-       [&options](std::string_view v) { return readCount(v, options.seed); }},
+      wholeNumberOption("--seed", "S", "seed of the simulation and of the choice of actions (default 1)", kLargestSeed,
+                        options.seed),
       {"--progress", "S", "a progress line every S seconds (default 60; 0: none)",
        [&options](std::string_view v) { return readNumberWithin(v, 0, 1e9, options.progressEverySeconds); }},
       {"--help", "", "this text",

@@ -3,6 +3,7 @@ file, and follows the workers' reports to show the progress."""
 
 import queue
 import shlex
+import signal
 import subprocess
 import threading
 from pathlib import Path
@@ -45,8 +46,9 @@ def run_through_parallel(folder: Path, script: Path, runs: list, progress: Progr
         for line in lines_until_end(workers, lines, progress):
             follow(line.rstrip("\n"), by_id, progress)
     finally:
+        # Stopped early: SIGINT has GNU parallel end its running jobs (SIGTERM would wait for them).
         if workers.poll() is None:
-            workers.terminate()
+            workers.send_signal(signal.SIGINT)
         workers.wait()
 
 

@@ -67,21 +67,26 @@ def run_one(folder: Path, run_id: str) -> int:
 def run_runner(command: list, output: Path, log: Path) -> int:
     """The runner's exit status (negative: the signal that ended it). It runs in a session of
     its own, so that Ctrl-C on the terminal reaches only this worker, which ends the runner:
-    a runner stopped early would otherwise write a final line as if it had finished."""
+    a runner stopped early would otherwise write a final line as if it had finished. A signal
+    only notes the stop and ends the runner once there is one, so that a signal while the
+    runner is being started cannot leave it running on its own."""
+    state = {"runner": None, "stopped": False}
+
     def stop(signum, frame):
-        raise Stopped()
+        state["stopped"] = True
+        if state["runner"] is not None:
+            state["runner"].kill()
 
     for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(signum, stop)
     with open(output, "wb") as out, open(log, "wb") as errors:
-        runner = subprocess.Popen(command, stdout=out, stderr=errors, stdin=subprocess.DEVNULL,
-                                  start_new_session=True)
-        try:
-            status = runner.wait()
-        except Stopped:
-            runner.kill()
-            runner.wait()
-            raise
+        state["runner"] = subprocess.Popen(command, stdout=out, stderr=errors, stdin=subprocess.DEVNULL,
+                                           start_new_session=True)
+        if state["stopped"]:
+            state["runner"].kill()
+        status = state["runner"].wait()
+        if state["stopped"]:
+            raise Stopped()
         out.flush()
         os.fsync(out.fileno())
     return status

@@ -13,7 +13,8 @@ they make (every option set with every seed).
                            its `set` lines (switches) follow those given before the sets
 
 The options go to the runner as they stand (`plants 400` becomes `--plants 400`), so the runner
-judges them: a run with an option it refuses fails and is reported.
+judges them: before the first run, each set is shown to the runner, and one it refuses refuses
+the sweep, naming the line.
 """
 
 import re
@@ -22,13 +23,13 @@ from pathlib import Path
 
 MAX_SEEDS = 100_000
 MAX_RUNS = 1_000_000
-MAX_SEED = 10**18  # the largest seed the runner takes (it reads the digits exactly)
+MAX_SEED = 2**64 - 1  # the largest seed the runner takes
 DEFAULT_EVERY = "100"  # ticks between two rows of a run's CSV, enough points for the plots
 
 SET_NAME = re.compile(r"[A-Za-z0-9][A-Za-z0-9_-]{0,63}")
 OPTION_NAME = re.compile(r"[a-z][a-z0-9-]*")
 # Options the sweep gives itself, or that would change what a run writes.
-OWN_OPTIONS = {"seed", "csv", "no-progress", "help", "list-switches", "timing"}
+OWN_OPTIONS = {"seed", "csv", "no-progress", "help", "list-switches", "check-options", "timing"}
 REPEATABLE = {"set"}
 
 
@@ -40,6 +41,8 @@ class DescriptionError(Exception):
 class OptionSet:
     name: str
     options: list = field(default_factory=list)  # (name, value) in the order given
+    line: int = 0  # the line of its [name]; 0 for the options of every set
+    lines: dict = field(default_factory=dict)  # the line of each option, by name (a `set` by its first)
 
 
 @dataclass(frozen=True)
@@ -103,7 +106,7 @@ def parse_description(text: str, source: str) -> Sweep:
         if any((ord(c) < 32 and c != "\t") or ord(c) == 127 for c in line):
             raise DescriptionError(f"{where}: control characters are not allowed.")
         if line.startswith("["):
-            current = OptionSet(read_set_name(line, where, sets))
+            current = OptionSet(read_set_name(line, where, sets), line=number)
             sets.append(current)
             continue
         name, value = (line.split(None, 1) + [""])[:2]
@@ -117,6 +120,7 @@ def parse_description(text: str, source: str) -> Sweep:
             continue
         check_option(name, value, current, where)
         current.options.append((name, value))
+        current.lines.setdefault(name, number)
     if seeds is None:
         raise DescriptionError(f"{source} gives no seeds (a line such as: seeds 1-4).")
     if not sets:
@@ -179,4 +183,5 @@ def merged(common: OptionSet, option_set: OptionSet) -> OptionSet:
     options = [(n, v) for n, v in common.options if n not in own]
     if not any(n == "every" for n, _ in options + option_set.options):
         options.append(("every", DEFAULT_EVERY))
-    return OptionSet(option_set.name, options + option_set.options)
+    lines = {n: line for n, line in common.lines.items() if n not in own} | option_set.lines
+    return OptionSet(option_set.name, options + option_set.options, option_set.line, lines)

@@ -1,0 +1,103 @@
+#include "simulation/command_line_words.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+const OptionShape* findShape(const std::vector<OptionShape>& shapes, std::string_view word) {
+  for (const OptionShape& shape : shapes)
+    if (shape.name == word || (!shape.alias.empty() && shape.alias == word)) return &shape;
+  return nullptr;
+}
+
+/// A word between single quotes, with quotes, backslashes and control characters escaped, so a
+/// value cannot break or fake the message's line.
+std::string quoted(std::string_view word) {
+  std::string text = "'";
+  for (const char c : word) {
+    if (c == '\'' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));
+      text += escape;
+    } else {
+      text += c;
+    }
+  }
+  return text + "'";
+}
+
+bool looksLikeOption(std::string_view word) { return word.size() > 1 && word[0] == '-'; }
+}  // namespace
+
+WalkedCommandLine walkCommandLine(const std::vector<std::string_view>& words, const std::vector<OptionShape>& shapes,
+                                  std::size_t positionalLimit) {
+  WalkedCommandLine walked;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string_view name = words[i];
+    if (!looksLikeOption(name)) {
+      if (walked.positional.size() == positionalLimit) {
+        walked.mistake = "unexpected argument " + quoted(name);
+        return walked;
+      }
+      walked.positional.push_back(name);
+      continue;
+    }
+    std::string_view value;
+    bool valueGiven = false;
+    if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+      valueGiven = true;
+    }
+    const OptionShape* shape = findShape(shapes, name);
+    if (!shape) {
+      walked.mistake = "unknown option " + quoted(name);
+      return walked;
+    }
+    if (!shape->takesValue && valueGiven) {
+      walked.mistake = std::string(shape->name) + " takes no value";
+      return walked;
+    }
+    if (shape->takesValue && !valueGiven) {
+      if (i + 1 == words.size()) {
+        walked.mistake = "missing value for " + std::string(shape->name);
+        return walked;
+      }
+      value = words[++i];
+      // "--save --no-progress" means a forgotten file name, not a file named "--no-progress".
+      if (value.starts_with("--")) {
+        walked.mistake = "missing value for " + std::string(shape->name) + ": " + quoted(value) + " is an option";
+        return walked;
+      }
+    }
+    if (!shape->repeatable && std::ranges::any_of(walked.options, [&](const GivenOption& given) { return given.name == shape->name; })) {
+      walked.mistake = "repeated option " + std::string(shape->name);
+      return walked;
+    }
+    walked.options.push_back({shape->name, value});
+  }
+  return walked;
+}
+
+bool readWholeNumber(std::string_view text, uint64_t largest, uint64_t& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  uint64_t v = 0;
+  for (const char digit : text) {
+    const uint64_t d = uint64_t(digit - '0');
+    if (d > largest || v > (largest - d) / 10) return false;  // v * 10 + d would pass `largest`
+    v = v * 10 + d;
+  }
+  value = v;
+  return true;
+}
+
+std::string wholeNumberRange(uint64_t largest) { return "a whole number from 0 to " + std::to_string(largest); }
+
+std::string badValueMessage(std::string_view option, std::string_view value, std::string_view expected) {
+  std::string text = "bad value for " + std::string(option) + ": " + quoted(value);
+  if (!expected.empty()) text += " (" + std::string(expected) + ")";
+  return text;
+}

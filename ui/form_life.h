@@ -71,8 +71,6 @@ public:
   WorldFiles* worldFiles;  ///< the File menu and the automatic save
   ViewMenu* viewMenu;      ///< the population graph, the inspector and the export
   const ViewPainter& viewPainter() const { return *painter_; }
-  /// Busy while a tick or a long command runs; commands that must wait for them queue here.
-  BusyGate& busyGate() { return busy_; }
 
   // The window's events, in start-up order; Qt raises them, tests may call them directly.
   void formInitialize();
@@ -144,6 +142,7 @@ private:
   std::unique_ptr<TextInputDialogs> ownDialogs_;
   TextInputDialogs* dialogs_;
   SeededRandom* clockSeeded_;
+  /// Busy while a tick or a long command runs; the commands that must wait for them queue here.
   BusyGate busy_;
   std::unique_ptr<ViewPainter> painter_;
   std::vector<WindowControl> controls_;

@@ -9,6 +9,7 @@
 #include "ui/command_line.h"
 #include "ui/form_life.h"
 #include "ui/run_control.h"
+#include "ui/world_files.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -42,13 +43,13 @@ int main(int argc, char** argv) {
   const std::unique_ptr<ToneOutput> tones = makeSystemToneOutput();
   MelodyPlayer melodies(*tones, clock);
   sim.sounds = &melodies;
-  formLife window(sim, nullptr, options.seed ? nullptr : &random);
+  formLife window(sim, nullptr, &random, !options.seed);
   // Tones block the program for their length; a fast run goes on without them.
   QObject::connect(window.runControl, &RunControl::speedChanged, [&melodies](bool fast) { melodies.muted = fast; });
   window.runControl->setSpeed(options.fast ? RunSpeed::Fast : RunSpeed::Normal);
   window.runControl->setPaused(options.paused);
-  window.enableAutosave(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-  if (!options.worldFile.isEmpty()) window.openAtStart(options.worldFile);
+  window.worldFiles->enableAutosave(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  if (!options.worldFile.isEmpty()) window.worldFiles->openAtStart(options.worldFile);
   window.show();
   window.activateWindow();
   return app.exec();

@@ -9,6 +9,7 @@
 #include "core/repaint.h"
 #include "core/world.h"
 #include "ui/form_life.h"
+#include "ui/view_painter.h"
 #include "ui/stroke_raster.h"
 #include "ui/world_view.h"
 
@@ -86,9 +87,9 @@ void BM_QPainterReference(benchmark::State& state) {
       pen.setWidth(int(std::nearbyint(width)));
       pen.setCapStyle(Qt::RoundCap);
       painter.setPen(pen);
-      const QPointF from((cell.targetX - s.sim.viewMinX) * w.pixelsPerCellX, (cell.targetY - s.sim.viewMinY) * w.pixelsPerCellY);
+      const QPointF from((cell.targetX - s.sim.viewMinX) * w.viewPainter().drawingScale().pixelsPerCellX, (cell.targetY - s.sim.viewMinY) * w.viewPainter().drawingScale().pixelsPerCellY);
       painter.drawPoint(from);
-      painter.drawLine(from, QPointF((x - s.sim.viewMinX) * w.pixelsPerCellX, (y - s.sim.viewMinY) * w.pixelsPerCellY));
+      painter.drawLine(from, QPointF((x - s.sim.viewMinX) * w.viewPainter().drawingScale().pixelsPerCellX, (y - s.sim.viewMinY) * w.viewPainter().drawingScale().pixelsPerCellY));
     });
     painter.end();
     benchmark::DoNotOptimize(w.picLife->picture().constBits());
@@ -109,9 +110,9 @@ void BM_StrokesOnly(benchmark::State& state) {
   repaintWalk(s.sim, [&](float x, float y, const Sketch&) {
     const LifeCell& cell = cellAt(s.sim, x, y);
     const int width = int(std::nearbyint(std::max(1.0, double(s.sim.zoomFactor) * cell.bodySize)));
-    strokes.push_back({float((cell.targetX - s.sim.viewMinX) * w.pixelsPerCellX),
-                       float((cell.targetY - s.sim.viewMinY) * w.pixelsPerCellY),
-                       float((x - s.sim.viewMinX) * w.pixelsPerCellX), float((y - s.sim.viewMinY) * w.pixelsPerCellY),
+    strokes.push_back({float((cell.targetX - s.sim.viewMinX) * w.viewPainter().drawingScale().pixelsPerCellX),
+                       float((cell.targetY - s.sim.viewMinY) * w.viewPainter().drawingScale().pixelsPerCellY),
+                       float((x - s.sim.viewMinX) * w.viewPainter().drawingScale().pixelsPerCellX), float((y - s.sim.viewMinY) * w.viewPainter().drawingScale().pixelsPerCellY),
                        width, QRgb(cell.displayColour)});
   });
   const StrokeTarget target(w.picLife->picture());

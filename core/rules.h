@@ -36,7 +36,6 @@ bool findRuleByName(std::string_view name, Rule& rule);
 struct RuleSwitches {
   RuleSwitches();
   std::array<bool, kRuleCount> checked{};
-  bool zoomItemChecked = true;  ///< mChkZoomFactor: the view is zoomed
   bool operator==(const RuleSwitches&) const = default;
 
   bool operator[](Rule rule) const { return checked[int(rule)]; }

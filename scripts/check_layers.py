@@ -2,8 +2,9 @@
 """Checks that the source folders form a stack: a folder includes only itself and folders below it.
 
 Reads every `#include "folder/..."` line of the program's folders and fails (exit status 1) when a
-folder includes one above it or beside it, when the folder graph has a cycle, or when a folder
-holding sources is missing from the layer table below. `--self-test` checks the checker itself on
+folder includes one above it or beside it, when the folder graph has a cycle, when a folder
+holding sources is missing from the layer table below, or when a file of a folder includes one of
+that folder's private headers (below) without being one of its owner's files. `--self-test` checks the checker itself on
 small made-up trees.
 
 Usage: check_layers.py [ROOT]     (ROOT defaults to the folder above this script)
@@ -30,6 +31,10 @@ OUTSIDE = {"tests", "bench"}
 SKIPPED = {"build", "docs", "scripts"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
+# Headers that the other files of their own folder must not include, with the path prefix of the
+# files that may: the window's parts are handed what they need and never reach back into the
+# window that puts them together. Folders above may include them (the program creates the window).
+PRIVATE_HEADERS = {"ui/form_life.h": "ui/form_life"}
 
 
 def rank_table():
@@ -83,6 +88,21 @@ def find_cycle(graph):
     return None
 
 
+def private_header_problems(root):
+    found = []
+    for header, owner in sorted(PRIVATE_HEADERS.items()):
+        included = re.compile(r'^\s*#\s*include\s+"' + re.escape(header) + '"')
+        for directory, _, names in os.walk(os.path.join(root, header.split("/")[0])):
+            for name in sorted(names):
+                file = os.path.relpath(os.path.join(directory, name), root).replace(os.sep, "/")
+                if not name.endswith(SOURCE_SUFFIXES) or file.startswith(owner):
+                    continue
+                with open(os.path.join(root, file), encoding="utf-8", errors="replace") as text:
+                    if any(included.match(line) for line in text):
+                        found.append(f"{file} includes {header}, which only the files {owner}* may include")
+    return found
+
+
 def problems(root):
     ranks = rank_table()
     graph = folder_graph(root)
@@ -103,7 +123,7 @@ def problems(root):
     cycle = find_cycle(graph)
     if cycle:
         found.append("folder cycle: " + " -> ".join(cycle))
-    return found
+    return found + private_header_problems(root)
 
 
 def write(root, relative, text):
@@ -122,6 +142,10 @@ def self_test():
         ("unknown folder", {"extras/a.cpp": '#include "core/a.h"\n', "core/a.h": ""}, 1),
         ("library includes tests", {"core/a.cpp": '#include "tests/support/x.h"\n', "tests/support/x.h": ""}, 1),
         ("tests include anything", {"tests/core/t.cpp": '#include "ui/w.h"\n', "ui/w.h": ""}, 0),
+        ("a part includes the window", {"ui/form_life.h": "", "ui/view_menu.cpp": '#include "ui/form_life.h"\n'}, 1),
+        ("the window's own files and the program include it",
+         {"ui/form_life.h": "", "ui/form_life_render.cpp": '#include "ui/form_life.h"\n',
+          "app/main.cpp": '#include "ui/form_life.h"\n'}, 0),
     ]
     failed = 0
     for name, files, expected in cases:

@@ -203,8 +203,8 @@ Problem readState(std::span<const uint8_t> body, Simulation& into) {
   uint8_t zoomItem = 0;
   complete = in.get(zoomItem) && complete;
   if (!complete || in.remaining() != 0) return "its state section has the wrong length";
+  // The zoom item's checked state follows from the zoom factor; it is kept for the format's sake.
   if (zoomItem > 1) return "the zoom item's checked state is neither on nor off";
-  into.rules.zoomItemChecked = zoomItem != 0;
   into.scheduler.inTick = false;
   if (!(into.zoomFactor >= kSmallestZoom && into.zoomFactor <= kLargestZoom)) return "its zoom factor lies outside 0.1 to 50";
   for (float v : {into.viewMinX, into.viewMaxX, into.viewWidth, into.viewMinY, into.viewMaxY, into.viewHeight,
@@ -303,7 +303,7 @@ std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRando
   ByteWriter out(bytes);
   writeSection(out, kStateTag, [&] {
     visitStateScalars([&](const auto& value) { out.put(value); }, sim);
-    out.put(uint8_t(sim.rules.zoomItemChecked));
+    out.put(uint8_t(sim.zoomFactor != 1));
   });
   writeSection(out, kSwitchesTag, [&] {
     out.put(uint32_t(ruleTable().size()));

@@ -7,12 +7,15 @@
 #include "ui/program_version.h"
 #include "ui/run_control.h"
 #include "ui/view_menu.h"
+#include "ui/view_painter.h"
 #include "ui/virtual_keys.h"
 #include "ui/window_icon.h"
+#include "ui/world_files.h"
 #include "ui/world_view.h"
 #include "ui/zoom.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -58,23 +61,21 @@ int pointerButton(Qt::MouseButton button) {
 }
 }  // namespace
 
-formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* clockSeeded, QWidget* parent)
-    : QMainWindow(parent), sim_(sim), dialogs_(dialogs), clockSeeded_(clockSeeded) {
+formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* generator, bool seedFromClock,
+                   QWidget* parent)
+    : QMainWindow(parent), sim_(sim), dialogs_(dialogs), clockSeeded_(seedFromClock ? generator : nullptr) {
   if (!dialogs_) {
     ownDialogs_ = std::make_unique<QtTextInputDialogs>(this);
     dialogs_ = ownDialogs_.get();
   }
   buildControls();
-  buildFileMenu();
   buildOptionsMenu();
-  runControl = new RunControl(sim_, *this, *tmrMultiTask, *this);
-  runControl->mayTick = [this] { return longWork_ == 0; };
-  viewMenu = new ViewMenu(*this, sim_);
-  runControl->afterTick = [this] {
-    ++ticksSinceSave_;
-    ++ticksSinceAutosave_;
-    runDeferredFileCommands();
-  };
+  painter_ = std::make_unique<ViewPainter>(sim_, *picLife);
+  runControl = new RunControl(sim_, *this, *tmrMultiTask, busy_, *this);
+  worldFiles = new WorldFiles(*this, sim_, generator, busy_, *runControl, clipboardCell);
+  worldFiles->opened = [this] { showOpenedWorld(); };
+  runControl->afterTick = [this] { worldFiles->tickEnded(); };
+  viewMenu = new ViewMenu(*this, sim_, *runControl, *painter_);
   formInitialize();
 }
 
@@ -166,7 +167,6 @@ void formLife::buildOptionsMenu() {
   mChkZoomFactor = mOptions->addAction(QStringLiteral("&Zoom Factor"));
   mChkZoomFactor->setObjectName(QStringLiteral("mChkZoomFactor"));
   mChkZoomFactor->setCheckable(true);
-  mChkZoomFactor->setChecked(sim_.rules.zoomItemChecked);
   connect(mChkZoomFactor, &QAction::triggered, this, &formLife::mChkZoomFactorClick);
   controls_.push_back(plainControl(mChkZoomFactor->objectName()));
 }
@@ -181,7 +181,7 @@ void formLife::formInitialize() {
   sim_.zoomFactor = 1.5f;
   sim_.panX = 0;
   sim_.panY = 0;
-  updateZoomItem();
+  showZoomItem();
 }
 
 void formLife::formLoad() {
@@ -199,22 +199,16 @@ void formLife::formLoad() {
 
 void formLife::formResize() {
   if (!loaded_) return;  // the records it lays out from are written at load
-  if (longWork_ > 0) {   // a command's seeding runs to its end first
-    relayoutPending_ = true;
+  if (busy_.inLongCommand()) {  // a command's seeding runs to its end first
+    busy_.runWhenFree("relayout", [this] { formResize(); });
     return;
   }
-  relayoutPending_ = false;
   const LayoutFactors factors = layoutFactors(heightRatio(), widthRatio());
   for (WindowControl& c : controls_) relayoutControl(c, factors);
-  updateDrawingScale();
+  painter_->updateDrawingScale();
   computeActiveWindow(sim_);
   picLife->clear();
   drawGrid();
-}
-
-void formLife::updateDrawingScale() {
-  pixelsPerCellX = double(picLife->innerWidth()) / kWorldWidth * sim_.zoomFactor;
-  pixelsPerCellY = double(picLife->innerHeight()) / kWorldHeight * sim_.zoomFactor;
 }
 
 // A minimised window has no inner area: the layout then stops at its floors.
@@ -225,7 +219,6 @@ double formLife::innerWidthTwips() const { return isMinimized() ? 0 : centralWid
 
 double formLife::heightRatio() const { return float(innerHeightTwips()) / initialScaleHeight; }
 double formLife::widthRatio() const { return float(innerWidthTwips()) / initialScaleWidth; }
-double formLife::lessNotZero(double a, double b) const { return ::lessNotZero(a, b); }
 
 void formLife::setVisible(bool visible) {
   if (visible && !loaded_) {
@@ -244,6 +237,14 @@ bool formLife::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+void formLife::closeEvent(QCloseEvent* event) {
+  if (!worldFiles->mayClose()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
 bool formLife::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize) formResize();
   return QMainWindow::eventFilter(watched, event);
@@ -257,14 +258,14 @@ void formLife::yieldToWindow() {
 
 void formLife::picLifeKeyDown(QKeyEvent* event) {
   applyZoomKey(sim_, virtualKeyCode(*event));
-  updateZoomItem();
+  showZoomItem();
   formResize();
 }
 
 void formLife::picLifeMouseDown(QMouseEvent* event) {
   const QPointF pixel = event->position();
   if (viewMenu->takeClick(event->button(), event->modifiers(), pixel)) return;
-  pointerDown(sim_, ViewScale{pixelsPerCellX, pixelsPerCellY}, pointerButton(event->button()), float(pixel.x()),
+  pointerDown(sim_, painter_->drawingScale(), pointerButton(event->button()), float(pixel.x()),
               float(pixel.y()), clipboardCell);
 }
 
@@ -276,16 +277,11 @@ void formLife::mChkZoomFactorClick() {
   } else {
     sim_.zoomFactor = 1;
   }
-  updateZoomItem();
+  showZoomItem();
   formResize();
 }
 
-void formLife::updateZoomItem() {
-  sim_.rules.zoomItemChecked = zoomItemChecked(sim_.zoomFactor);
-  showZoomItem();
-}
-
 void formLife::showZoomItem() {
-  mChkZoomFactor->setChecked(sim_.rules.zoomItemChecked);
+  mChkZoomFactor->setChecked(zoomItemChecked(sim_.zoomFactor));
   mChkZoomFactor->setText(QString::fromStdString(zoomItemCaption(sim_.zoomFactor)));
 }

@@ -1,18 +1,16 @@
 #pragma once
 // The program's one window: the world view, the two counters and their captions, the five
-// command buttons, the scheduler's timer and the options menu, with their handlers. It is the
-// scheduler's host: the tick yields to it and asks it to repaint.
+// command buttons, the scheduler's timer and the options menu, with their handlers. It puts the
+// window's parts together (run control, world files, view painter, View menu) and routes the
+// events to them; it is the scheduler's host: the tick yields to it and asks it to repaint.
 
 #include "core/cell.h"
-#include "core/repaint.h"
 #include "core/rules.h"
-#include "core/sketch.h"
 #include "simulation/scheduler.h"
 #include "organisms/seeding.h"
-#include "ui/stroke_raster.h"
+#include "ui/busy_gate.h"
 #include "ui/text_input_dialogs.h"
 #include "ui/window_layout.h"
-#include "ui/world_file_dialogs.h"
 
 #include <QMainWindow>
 
@@ -32,6 +30,8 @@ class QTimer;
 class RunControl;
 class SeededRandom;
 class ViewMenu;
+class ViewPainter;
+class WorldFiles;
 class WorldView;
 struct Simulation;
 
@@ -44,10 +44,11 @@ struct PopulationCommands {
 class formLife : public QMainWindow, public SchedulerHost {
   Q_OBJECT
 public:
-  /// `dialogs`: null shows real Qt dialogs. `clockSeeded`: the generator that load seeds from
-  /// the time of day; null leaves the simulation's random source as it is.
-  explicit formLife(Simulation& sim, TextInputDialogs* dialogs = nullptr, SeededRandom* clockSeeded = nullptr,
-                    QWidget* parent = nullptr);
+  /// `dialogs`: null shows real Qt dialogs. `generator`: the seeded generator behind the
+  /// simulation's random source, which world files save and restore (null: files are refused);
+  /// `seedFromClock`: load seeds it from the time of day.
+  explicit formLife(Simulation& sim, TextInputDialogs* dialogs = nullptr, SeededRandom* generator = nullptr,
+                    bool seedFromClock = false, QWidget* parent = nullptr);
   ~formLife() override;
 
   WorldView* picLife;
@@ -61,16 +62,15 @@ public:
   QPushButton* cmdAddAnts;
   QPushButton* Command1;
   QTimer* tmrMultiTask;
-  QMenu* mFile;
-  QAction* mFileSave;
-  QAction* mFileOpen;
   QMenu* mOptions;
   QAction* mChkZoomFactor;
-  /// The Run menu and the status line, beside the controls above.
-  RunControl* runControl;
-  /// Beside the window as designed: the population graph, the inspector and the export.
-  ViewMenu* viewMenu;
   QAction* ruleItem(Rule rule) const { return ruleItems_[int(rule)]; }
+
+  // The parts beside the window as designed.
+  RunControl* runControl;  ///< the Run menu and the status line
+  WorldFiles* worldFiles;  ///< the File menu and the automatic save
+  ViewMenu* viewMenu;      ///< the population graph, the inspector and the export
+  const ViewPainter& viewPainter() const { return *painter_; }
 
   // The window's events, in start-up order; Qt raises them, tests may call them directly.
   void formInitialize();
@@ -80,14 +80,9 @@ public:
 
   void postInitialize(double n);
   void drawGrid();
-  /// Clears the queued strokes, queues those `walk` hands its drawing callback, draws them and
-  /// shows the counters.
-  void drawStrokesOf(const std::function<void(const DrawItem&)>& walk);
-  void DrawItemXY(float x, float y);
   void applyPalette();
   double heightRatio() const;
   double widthRatio() const;
-  double lessNotZero(double a, double b) const;
 
   void cmdAddAntsClick();
   void cmdAddPlantsClick();
@@ -105,7 +100,6 @@ public:
 
   bool worldStarted() const { return worldStarted_; }
   float initialScaleHeight = 0, initialScaleWidth = 0;  ///< inner size at load, twips
-  double pixelsPerCellX = 0, pixelsPerCellY = 0;        ///< drawing scale, zoom included
   /// The inner area below the menu bar, in twips; none while minimised.
   double innerHeightTwips() const;
   double innerWidthTwips() const;
@@ -122,27 +116,6 @@ public:
   /// How long seeding runs before its progress dialog appears.
   void setProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
 
-  // World files. Saving and loading wait for the end of a tick, so that a file always holds a
-  // state between two ticks and a load never replaces the world under a running tick.
-  /// `dialogs`: null shows real Qt dialogs.
-  void setWorldFileDialogs(WorldFileDialogs* dialogs);
-  /// The world to start with instead of seeding (the program's command line).
-  void openAtStart(const QString& path) { startPath_ = path; }
-  /// Saves the running world every few minutes into `folder`, and offers at the first activation
-  /// to restore that save when the last run did not close cleanly.
-  void enableAutosave(const QString& folder);
-  void mFileSaveClick();
-  void mFileOpenClick();
-  /// True when the world was saved; false (with a message shown) when it was not.
-  bool saveWorld(const QString& path);
-  /// True when the world was replaced by the file's; false (with a message) leaves it as it was.
-  bool openWorld(const QString& path);
-  QString autosavePath() const;
-  /// Saves the running world to autosavePath() now, when it ran since the last time (the
-  /// autosave timer calls it between ticks).
-  void autosave();
-  /// Ticks run since the world was started, opened or last saved.
-
 protected:
   void setVisible(bool visible) override;
   void closeEvent(QCloseEvent* event) override;
@@ -152,25 +125,16 @@ protected:
 private:
   void buildControls();
   void buildOptionsMenu();
-  void buildFileMenu();
-  void updateDrawingScale();
-  /// Draws the world as it stands, without the repaint's walk, which would move the list's
-  /// cursor and recount the counters of a world just loaded.
-  void drawLoadedWorld();
-  bool fileCommandsMustWait() const;
-  /// Runs the file commands that arrived during the tick that just ended.
-  void runDeferredFileCommands();
-  bool startFromFile();
-  SeededRandom* savedGenerator() const;
   void fitInnerAreaToDesign();
   void countDialog(const QString& title, const QString& question, int sign, bool seeding);
   void seedWithProgress(double n);
   void showCounts();
-  /// Works out the stroke of the organism at (x, y), a position inside the world, from its sketch.
-  void queueStroke(float x, float y, const Sketch& sketch);
+  /// Shows a world just opened from a file.
+  void showOpenedWorld();
+  /// Draws the world as it stands, without the repaint's walk, which would move the list's
+  /// cursor and recount the counters of a world just loaded.
+  void drawLoadedWorld();
   /// The zoom item's checked state and caption, from the zoom factor.
-  void updateZoomItem();
-  /// Shows the zoom item's checked state and caption as the state has them.
   void showZoomItem();
   double randomRestartCount();
 
@@ -178,25 +142,12 @@ private:
   std::unique_ptr<TextInputDialogs> ownDialogs_;
   TextInputDialogs* dialogs_;
   SeededRandom* clockSeeded_;
+  /// Busy while a tick or a long command runs; the commands that must wait for them queue here.
+  BusyGate busy_;
+  std::unique_ptr<ViewPainter> painter_;
   std::vector<WindowControl> controls_;
   std::array<QAction*, kRuleCount> ruleItems_{};
   bool loaded_ = false;
   bool worldStarted_ = false;
-  int longWork_ = 0;  ///< seeding in progress: ticks wait
-  bool relayoutPending_ = false;  ///< the window changed size during a seeding
   int progressDelayMs_ = 500;
-  StrokeRaster strokeRaster_;
-  std::vector<Stroke> strokes_;  ///< the strokes of one repaint, in list order
-
-  enum DeferredFileCommand { kDeferSave = 1, kDeferOpen = 2, kDeferAutosave = 4, kDeferClose = 8 };
-  int deferredFileCommands_ = 0;
-  std::unique_ptr<WorldFileDialogs> ownFileDialogs_;
-  WorldFileDialogs* fileDialogs_ = nullptr;
-  QString startPath_;
-  QString worldPath_;        ///< the file last saved or opened
-  QString autosaveFolder_;   ///< empty: no automatic saves
-  bool restoreOffered_ = false;
-  long long ticksSinceSave_ = 0;
-  long long ticksSinceAutosave_ = 0;
-  QTimer* autosaveTimer_ = nullptr;
 };

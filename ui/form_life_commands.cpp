@@ -40,10 +40,8 @@ void formLife::Command1Click() {
 
 void formLife::seedWithProgress(double n) {
   SeedingProgressWatch watch(this, progressDelayMs_);
-  ++longWork_;
+  const BusyGate::Guard seeding = busy_.enter(BusyGate::Work::LongCommand);
   population.seed(sim_, n, [&watch](double placed, double requested) { return watch.report(placed, requested); });
-  --longWork_;
-  if (longWork_ == 0 && relayoutPending_) formResize();
 }
 
 void formLife::ruleItemClick(Rule rule) {

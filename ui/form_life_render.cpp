@@ -1,20 +1,19 @@
-// Drawing the world view: the repaint, one organism's stroke, and the colour scheme.
+// Drawing the world view through the view painter: the repaint, a world just opened, the
+// counters and the colour scheme.
 
 #include "core/numbers.h"
 #include "core/repaint.h"
 #include "core/world.h"
 #include "ui/form_life.h"
-#include "ui/organism_stroke.h"
-#include "ui/palette.h"
 #include "ui/run_control.h"
-#include "ui/stroke_raster.h"
 #include "ui/view_menu.h"
+#include "ui/view_painter.h"
 #include "ui/world_view.h"
+#include "ui/zoom.h"
 
+#include <QAction>
 #include <QLabel>
-
-#include <algorithm>
-#include <cmath>
+#include <QTimer>
 
 namespace {
 void setLabelColours(QLabel* label, QRgb background, QRgb text) {
@@ -30,39 +29,36 @@ void formLife::showCounts() {
   lblAntCount->setText(QString::fromStdString(labelNumberText(sim_.animalCount)));
 }
 
-// The walk works out the strokes and they are drawn after it, in the same order, so that the
-// drawing can ask for the image rows of the strokes ahead.
+// Every listed position lies inside the world.
 void formLife::drawGrid() {
-  // Every listed position lies inside the world.
-  drawStrokesOf([this](const DrawItem& draw) { repaintWalk(sim_, draw); });
-}
-
-void formLife::drawStrokesOf(const std::function<void(const DrawItem&)>& walk) {
-  strokes_.clear();
-  walk([this](float x, float y, const Sketch& sketch) { queueStroke(x, y, sketch); });
-  strokeRaster_.drawAll(StrokeTarget(picLife->picture()), strokes_);
+  painter_->drawStrokesOf([this](const DrawItem& draw) { repaintWalk(sim_, draw); });
   showCounts();
-  picLife->update();
 }
 
-// A position whose cell lies beyond the world draws nothing, so the area beyond the world stays
-// empty.
-void formLife::DrawItemXY(float x, float y) {
-  if (!insideWorld(x, y)) return;
-  strokes_.clear();
-  queueStroke(x, y, sketchOf(cellAt(sim_, x, y)));
-  strokeRaster_.drawAll(StrokeTarget(picLife->picture()), strokes_);
+void formLife::showOpenedWorld() {
+  worldStarted_ = true;
+  for (const RuleInfo& info : ruleTable()) ruleItems_[int(info.rule)]->setChecked(sim_.rules[info.rule]);
+  showZoomItem();
+  applyPalette();
+  picLife->setBorderSingle(false);
+  drawLoadedWorld();
+  tmrMultiTask->start();
 }
 
-// A stroke from the target point to the position.
-void formLife::queueStroke(float x, float y, const Sketch& sketch) {
-  if (sketch.alive()) strokes_.push_back(organismStroke(sim_, ViewScale{pixelsPerCellX, pixelsPerCellY}, x, y, sketch));
+// What the next repaint will draw, without its walk: the cursor and counters stay as loaded.
+void formLife::drawLoadedWorld() {
+  painter_->updateDrawingScale();
+  picLife->clear();
+  painter_->drawStrokesOf([this](const DrawItem& draw) {
+    sim_.liveList.forEachSketchAfterCurrent([&](int x, int y, const Sketch& sketch) {
+      if (insideActiveWindow(sim_, float(x), float(y))) draw(float(x), float(y), sketch);
+    });
+  });
+  showCounts();
 }
 
 void formLife::applyPalette() {
-  const PaletteColours colours = paletteColours(ruleChecked(sim_, Rule::InvertRed), ruleChecked(sim_, Rule::InvertGreen),
-                                                ruleChecked(sim_, Rule::InvertBlue));
-  picLife->setBackgroundColour(colours.background);
+  const PaletteColours colours = painter_->applyPalette();
   QPalette palette = centralWidget()->palette();
   palette.setColor(QPalette::Window, QColor(colours.background));
   centralWidget()->setPalette(palette);

@@ -4,6 +4,7 @@
 #include "core/world.h"
 #include "ui/form_life.h"
 #include "ui/run_control.h"
+#include "ui/world_files.h"
 #include "ui/world_view.h"
 
 #include <QTimer>
@@ -14,7 +15,7 @@ void formLife::formActivate() {
   if (worldStarted_) return;
   // Marked before seeding, whose progress dialog may bring further activations.
   worldStarted_ = true;
-  if (startFromFile()) return;
+  if (worldFiles->startFromFile()) return;
   const float r1 = draw(sim_);
   const float r2 = draw(sim_);
   postInitialize(std::floor(double(r2) * r1 * 500 + 1));
@@ -27,7 +28,7 @@ void formLife::postInitialize(double n) {
   seedWithProgress(n);
   tmrMultiTask->start();
   runControl->worldStarted();
-  ticksSinceSave_ = 0;
+  worldFiles->worldSeeded();
 }
 
 double formLife::randomRestartCount() {

@@ -3,6 +3,7 @@
 #include "simulation/headless_run.h"
 #include "simulation/scheduler.h"
 #include "core/world.h"
+#include "ui/busy_gate.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -63,8 +64,9 @@ QString simulatedTimeText(uint64_t ticks) {
 }
 }  // namespace
 
-RunControl::RunControl(Simulation& sim, SchedulerHost& host, const QTimer& schedulerTimer, QMainWindow& window)
-    : QObject(&window), sim_(sim), host_(host), schedulerTimer_(schedulerTimer), simulationClock_(sim.clock),
+RunControl::RunControl(Simulation& sim, SchedulerHost& host, const QTimer& schedulerTimer, BusyGate& busy,
+                       QMainWindow& window)
+    : QObject(&window), sim_(sim), host_(host), schedulerTimer_(schedulerTimer), busy_(busy), simulationClock_(sim.clock),
       clock_(*sim.clock) {
   sim_.clock = &clock_;
 
@@ -144,10 +146,11 @@ void RunControl::updateFastTimer() {
   else fastTimer_.stop();
 }
 
-bool RunControl::canTick() const { return schedulerTimer_.isActive() && !sim_.scheduler.inTick && mayTick(); }
+bool RunControl::canTick() const { return schedulerTimer_.isActive() && !busy_.busy(); }
 
 bool RunControl::runOneTick() {
   if (!canTick()) return false;
+  const BusyGate::Guard tick = busy_.enter(BusyGate::Work::Tick);
   runTick(sim_, host_);
   clock_.advance(kTickInterval);
   afterTick();

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 
+class BusyGate;
 class QAction;
 class QLabel;
 class QMainWindow;
@@ -28,7 +29,8 @@ class RunControl : public QObject {
 public:
   /// Installs its clock over the simulation's and adds the Run menu and the status line to
   /// `window`. `schedulerTimer`: ticks run only while it is enabled (the world has started).
-  RunControl(Simulation& sim, SchedulerHost& host, const QTimer& schedulerTimer, QMainWindow& window);
+  /// `busy`: ticks run only while it is free, and keep it busy while they run.
+  RunControl(Simulation& sim, SchedulerHost& host, const QTimer& schedulerTimer, BusyGate& busy, QMainWindow& window);
   ~RunControl() override;
 
   QMenu* mRun;
@@ -38,9 +40,7 @@ public:
   QAction* mSpeedFast;
   QLabel* statusLine;
 
-  /// False while the window is busy with work that ticks must wait for.
-  std::function<bool()> mayTick = [] { return true; };
-  /// Runs after every tick, once the tick has ended.
+  /// Runs after every tick, before the commands that waited for its end.
   std::function<void()> afterTick = [] {};
   /// Wall time for pacing a fast run and measuring the rate (tests set it by hand).
   std::function<std::chrono::steady_clock::time_point()> wallTime = [] { return std::chrono::steady_clock::now(); };
@@ -88,6 +88,7 @@ private:
   Simulation& sim_;
   SchedulerHost& host_;
   const QTimer& schedulerTimer_;
+  BusyGate& busy_;
   Clock* simulationClock_;  ///< the clock the simulation had before, put back at the end
   RunClock clock_;
   QTimer fastTimer_;

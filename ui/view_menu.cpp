@@ -2,7 +2,7 @@
 
 #include "core/population_csv.h"
 #include "core/world.h"
-#include "ui/form_life.h"
+#include "ui/drawing_scale.h"
 #include "ui/organism_inspector.h"
 #include "ui/organism_pick.h"
 #include "ui/pointer_actions.h"
@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,7 +24,8 @@ constexpr uint64_t kSamplesPerGraphUpdate = 5;
 constexpr std::chrono::milliseconds kFastGraphUpdateInterval{500};
 }  // namespace
 
-ViewMenu::ViewMenu(formLife& window, Simulation& sim) : QObject(&window), window_(window), sim_(sim) {
+ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, const DrawingScale& scale)
+    : QObject(&window), window_(window), sim_(sim), run_(run), scale_(scale) {
   menu = window.menuBar()->addMenu(QStringLiteral("&View"));
   menu->setObjectName(QStringLiteral("mView"));
   populationGraphItem = menu->addAction(QStringLiteral("Population &Graph"));
@@ -50,7 +52,7 @@ void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
   if (graph_ && graph_->isVisible() && graphUpdateDue()) {
     graph_->update(history_);
     samplesSinceGraphUpdate_ = 0;
-    graphUpdated_ = window_.runControl->wallTime();
+    graphUpdated_ = run_.wallTime();
   }
   if (inspector_ && inspector_->isVisible()) inspector_->refresh();
 }
@@ -60,8 +62,8 @@ void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
 // second of wall time, so that the graph does not hold it back.
 bool ViewMenu::graphUpdateDue() const {
   if (samplesSinceGraphUpdate_ < kSamplesPerGraphUpdate) return false;
-  return window_.runControl->speed() == RunSpeed::Normal ||
-         window_.runControl->wallTime() - graphUpdated_ >= kFastGraphUpdateInterval;
+  return run_.speed() == RunSpeed::Normal ||
+         run_.wallTime() - graphUpdated_ >= kFastGraphUpdateInterval;
 }
 
 bool ViewMenu::takeClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pixel) {
@@ -108,8 +110,7 @@ void ViewMenu::startInspecting() {
 
 void ViewMenu::inspectAt(QPointF pixel) {
   OrganismInspector& inspector = ensureInspector();
-  const ViewScale scale{window_.pixelsPerCellX, window_.pixelsPerCellY};
-  const std::optional<CellPosition> found = organismAtPixel(sim_, scale, pixel.x(), pixel.y());
+  const std::optional<CellPosition> found = organismAtPixel(sim_, scale_.drawingScale(), pixel.x(), pixel.y());
   if (!found) {
     inspector.setNote(QStringLiteral("No organism there."));
     return;
@@ -123,7 +124,7 @@ void ViewMenu::placeCopyAt(QPointF pixel) {
   LifeCell seed;
   seed.genome = *pendingCopy_;
   const int32_t listedBefore = sim_.liveList.size();
-  pointerDown(sim_, ViewScale{window_.pixelsPerCellX, window_.pixelsPerCellY}, int(PointerButton::Left),
+  pointerDown(sim_, scale_.drawingScale(), int(PointerButton::Left),
               float(pixel.x()), float(pixel.y()), seed);
   pendingCopy_.reset();
   if (inspector_)

@@ -14,17 +14,20 @@
 #include <optional>
 #include <string>
 
+class DrawingScale;
 class QAction;
+class QMainWindow;
 class QMenu;
 class OrganismInspector;
 class PopulationGraph;
-class formLife;
+class RunControl;
 struct Simulation;
 
 class ViewMenu : public QObject {
   Q_OBJECT
 public:
-  ViewMenu(formLife& window, Simulation& sim);
+  /// Adds the View menu to `window`; `run` paces the graph, `scale` turns clicks into cells.
+  ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, const DrawingScale& scale);
   ~ViewMenu() override;
 
   QMenu* menu;
@@ -63,8 +66,10 @@ private:
   bool graphUpdateDue() const;
   void placeCopyAt(QPointF pixel);
 
-  formLife& window_;
+  QMainWindow& window_;
   Simulation& sim_;
+  const RunControl& run_;
+  const DrawingScale& scale_;
   PopulationHistory history_;
   PopulationGraph* graph_ = nullptr;
   uint64_t samplesSinceGraphUpdate_ = 0;

@@ -19,7 +19,6 @@ TEST_F(RulesFixture, DefaultsFollowTheMenu) {
   EXPECT_TRUE(sim.rules[Rule::NoPlantEatAnt]);
   EXPECT_TRUE(sim.rules[Rule::BreakRules]);
   EXPECT_FALSE(sim.rules[Rule::EnableSounds]);
-  EXPECT_TRUE(sim.rules.zoomItemChecked);
   Rule rule;
   ASSERT_TRUE(findRuleByName("mChkAllowPollen", rule));
   EXPECT_EQ(rule, Rule::AllowPollen);

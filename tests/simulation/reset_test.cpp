@@ -31,7 +31,6 @@ TEST(ResetSimulation, LeavesNothingOfTheStateBeforeIt) {
   sim.panY = -25;
   computeActiveWindow(sim);
   sim.rules.flip(Rule::AllowPlagues);
-  sim.rules.zoomItemChecked = false;
   sim.plagueSpreadCount = 2;
   sim.scheduler.inTick = true;
   ASSERT_GT(sim.population, 0);

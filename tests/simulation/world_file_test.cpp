@@ -79,7 +79,6 @@ TEST(WorldFile, KeepsSwitchesGeneratorClipboardTickAndClock) {
   w.run(40);
   w.sim.rules.flip(Rule::NoFatalAge);
   w.sim.rules.flip(Rule::QuickStart);
-  w.sim.rules.zoomItemChecked = false;
   LifeCell clip = w.sim.world[0];
   clip.genome = std::u16string(u"a\0b", 3);
   clip.motility = 2.5f;
@@ -92,7 +91,6 @@ TEST(WorldFile, KeepsSwitchesGeneratorClipboardTickAndClock) {
   ASSERT_EQ(loadWorldFile(path, loaded.sim, loaded.random, extras), std::nullopt);
   EXPECT_EQ(computeStateHash(loaded.sim), computeStateHash(w.sim));
   EXPECT_EQ(loaded.sim.rules.checked, w.sim.rules.checked);
-  EXPECT_FALSE(loaded.sim.rules.zoomItemChecked);
   EXPECT_EQ(loaded.random.state(), w.random.state());
   ASSERT_TRUE(extras.clipboard.has_value());
   EXPECT_TRUE(*extras.clipboard == clip);

@@ -46,8 +46,8 @@ public:
   }
   /// A click on the view where the tick's current organism is drawn.
   void clickOnCurrent(Qt::MouseButton button) {
-    const QPointF at((f.sim.scheduler.currentX - f.sim.viewMinX) * f.window.pixelsPerCellX,
-                     (f.sim.scheduler.currentY - f.sim.viewMinY) * f.window.pixelsPerCellY);
+    const QPointF at((f.sim.scheduler.currentX - f.sim.viewMinX) * f.window.viewPainter().drawingScale().pixelsPerCellX,
+                     (f.sim.scheduler.currentY - f.sim.viewMinY) * f.window.viewPainter().drawingScale().pixelsPerCellY);
     QMouseEvent event(QEvent::MouseButtonPress, at, f.window.picLife->mapToGlobal(at), button, button, Qt::NoModifier);
     f.window.picLifeMouseDown(&event);
   }

@@ -242,8 +242,8 @@ class PointerWindow : public testing::Test {
 protected:
   PointerWindow() { f.loadAndLayOut(); }
   void click(Qt::MouseButton button, float cellX, float cellY) {
-    const QPointF inView((cellX - f.sim.viewMinX) * f.window.pixelsPerCellX,
-                         (cellY - f.sim.viewMinY) * f.window.pixelsPerCellY);
+    const QPointF inView((cellX - f.sim.viewMinX) * f.window.viewPainter().drawingScale().pixelsPerCellX,
+                         (cellY - f.sim.viewMinY) * f.window.viewPainter().drawingScale().pixelsPerCellY);
     const QPointF local = inView + f.window.picLife->contentsRect().topLeft();
     QMouseEvent event(QEvent::MouseButtonPress, local, f.window.picLife->mapToGlobal(local), button, button,
                       Qt::NoModifier);

@@ -65,7 +65,7 @@ struct Insight : testing::Test {
   /// The widget position of a pixel that the pointer maps to cell (x, y): with less than a pixel
   /// per cell, the nearest pixel can belong to the next cell.
   QPoint pointOf(double x, double y) {
-    const ViewScale scale{f.window.pixelsPerCellX, f.window.pixelsPerCellY};
+    const ViewScale scale{f.window.viewPainter().drawingScale().pixelsPerCellX, f.window.viewPainter().drawingScale().pixelsPerCellY};
     const QPoint near = QPointF((x - f.sim.viewMinX) * scale.pixelsPerCellX, (y - f.sim.viewMinY) * scale.pixelsPerCellY).toPoint();
     QPoint pixel = near;
     for (int dx = -2; dx <= 2; ++dx) {
@@ -103,7 +103,7 @@ struct Insight : testing::Test {
 
 TEST_F(Insight, TheViewMenuFollowsTheDesignedMenusAndTakesNoKeyTheyUse) {
   const QList<QAction*> menus = f.window.menuBar()->actions();
-  const QList<QAction*> expected = {f.window.mFile->menuAction(), f.window.mOptions->menuAction(),
+  const QList<QAction*> expected = {f.window.worldFiles->mFile->menuAction(), f.window.mOptions->menuAction(),
                                     f.window.runControl->mRun->menuAction(), view().menu->menuAction()};
   EXPECT_EQ(menus, expected);
   EXPECT_EQ(view().menu->title(), "&View");

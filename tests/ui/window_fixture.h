@@ -6,6 +6,8 @@
 #include "core/random_source.h"
 #include "core/world.h"
 #include "ui/form_life.h"
+#include "ui/view_painter.h"
+#include "ui/world_files.h"
 #include "ui/world_view.h"
 #include "support/organism_setup.h"
 #include "support/scripted_random.h"
@@ -65,7 +67,10 @@ inline void pushDraws(ScriptedRandom& random, std::size_t count, float value = 0
 
 class WindowFixture {
 public:
-  explicit WindowFixture(RandomSource& random) : sim(freshSimulation(random, clock)), window(sim, &dialogs) {
+  /// A seeded generator is also the one world files save and restore.
+  explicit WindowFixture(SeededRandom& random) : WindowFixture(random, &random) {}
+  explicit WindowFixture(RandomSource& random, SeededRandom* generator = nullptr)
+      : sim(freshSimulation(random, clock)), window(sim, &dialogs, generator) {
     dialogs.window = &window;
     window.population.seed = [this](Simulation&, double n, const SeedingProgress&) {
       calls.push_back({"seed", n});

@@ -106,8 +106,8 @@ TEST(WindowLayout, ResizingScalesEveryControlFromItsRecord) {
       EXPECT_EQ(control->font().family(), QStringLiteral("Arial"));
       EXPECT_DOUBLE_EQ(control->font().pointSizeF(), factors.text * 8.0);
     }
-    EXPECT_DOUBLE_EQ(f.window.pixelsPerCellX, f.window.picLife->innerWidth() / 700.0 * 1.5);
-    EXPECT_DOUBLE_EQ(f.window.pixelsPerCellY, f.window.picLife->innerHeight() / 600.0 * 1.5);
+    EXPECT_DOUBLE_EQ(f.window.viewPainter().drawingScale().pixelsPerCellX, f.window.picLife->innerWidth() / 700.0 * 1.5);
+    EXPECT_DOUBLE_EQ(f.window.viewPainter().drawingScale().pixelsPerCellY, f.window.picLife->innerHeight() / 600.0 * 1.5);
   }
   f.window.tmrMultiTask->stop();
 }
@@ -140,11 +140,11 @@ TEST(WindowLayout, MinimisingLaysOutAtTheQuarterAndRestoringLaysOutAgain) {
     EXPECT_EQ(*readProperty(view, LayoutField::Width), c.horizontal * 7452.0) << c.state;
     EXPECT_EQ(*readProperty(*f.window.control("cmdRestart"), LayoutField::Top), c.vertical * 5520.0);
     EXPECT_DOUBLE_EQ(f.window.cmdRestart->font().pointSizeF(), c.text * 8.0);
-    EXPECT_DOUBLE_EQ(f.window.pixelsPerCellX, f.window.picLife->innerWidth() / 700.0 * 1.5);
+    EXPECT_DOUBLE_EQ(f.window.viewPainter().drawingScale().pixelsPerCellX, f.window.picLife->innerWidth() / 700.0 * 1.5);
     const QImage& picture = f.window.picLife->picture();
     EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 0)) << "cleared, state " << c.state;
-    const QPoint organism(int(std::lrint((350 - f.sim.viewMinX) * f.window.pixelsPerCellX)),
-                          int(std::lrint((300 - f.sim.viewMinY) * f.window.pixelsPerCellY)));
+    const QPoint organism(int(std::lrint((350 - f.sim.viewMinX) * f.window.viewPainter().drawingScale().pixelsPerCellX)),
+                          int(std::lrint((300 - f.sim.viewMinY) * f.window.viewPainter().drawingScale().pixelsPerCellY)));
     EXPECT_EQ(picture.pixel(organism), qRgb(0, 255, 0)) << "redrawn, state " << c.state;
   }
 }

@@ -43,7 +43,7 @@ public:
 
 struct WorldFilesWindow : ::testing::Test {
   WorldFilesWindow() {
-    fixture.window.setWorldFileDialogs(&files);
+    fixture.window.worldFiles->setDialogs(&files);
     files.sim = &fixture.sim;
     fixture.loadAndLayOut();
     startHeadlessWorld(fixture.sim, 30, 6);
@@ -66,8 +66,8 @@ TEST_F(WorldFilesWindow, TheFileMenuComesBeforeOptionsWithItsShortcuts) {
   ASSERT_GE(menus.size(), 2);
   EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
   EXPECT_EQ(menus[1]->text(), QStringLiteral("&Options"));
-  EXPECT_EQ(fixture.window.mFileSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-  EXPECT_EQ(fixture.window.mFileOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  EXPECT_EQ(fixture.window.worldFiles->mFileSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  EXPECT_EQ(fixture.window.worldFiles->mFileOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
   EXPECT_EQ(fixture.window.mOptions->actions().size(), kRuleCount + 1);
 }
 
@@ -77,7 +77,7 @@ TEST_F(WorldFilesWindow, OpeningASavedWorldBringsBackItsStateSwitchesAndClipboar
   fixture.window.clipboardCell.genome = u"ab";
   fixture.window.ruleItemClick(Rule::NoFatalHunger);
   files.paths = {file("w.kestrelle")};
-  fixture.window.mFileSaveClick();
+  fixture.window.worldFiles->mFileSaveClick();
   ASSERT_TRUE(files.errors.isEmpty()) << files.errors.join(' ').toStdString();
   const uint64_t saved = computeStateHash(fixture.sim);
   const bool hungerSwitch = fixture.sim.rules[Rule::NoFatalHunger];
@@ -92,7 +92,7 @@ TEST_F(WorldFilesWindow, OpeningASavedWorldBringsBackItsStateSwitchesAndClipboar
   fixture.sim.liveList.forEach([&](int x, int y) { column = x, row = y; });
   followOrganism(fixture.sim, column, row);
   files.paths = {file("w.kestrelle")};
-  fixture.window.mFileOpenClick();
+  fixture.window.worldFiles->mFileOpenClick();
   ASSERT_TRUE(files.errors.isEmpty()) << files.errors.join(' ').toStdString();
   EXPECT_TRUE(fixture.sim.observation.followed.died);  // it went with the world it lived in
   EXPECT_EQ(fixture.window.runControl->ticks(), ticksAtSave);  // the count goes on from the file's
@@ -103,21 +103,44 @@ TEST_F(WorldFilesWindow, OpeningASavedWorldBringsBackItsStateSwitchesAndClipboar
 }
 
 TEST_F(WorldFilesWindow, ACommandDuringATickWaitsForTheTickToEnd) {
-  fixture.sim.scheduler.inTick = true;  // as inside the tick's yield
-  fixture.window.mFileSaveClick();
-  EXPECT_TRUE(files.asked.empty());
-  fixture.sim.scheduler.inTick = false;
+  bool insideTick = false;
+  std::vector<std::string> askedInsideTick{"not asked yet"};
+  QMetaObject::invokeMethod(
+      &fixture.window,
+      [&] {
+        insideTick = fixture.sim.scheduler.inTick;
+        fixture.window.worldFiles->mFileSaveClick();
+        askedInsideTick = files.asked;
+      },
+      Qt::QueuedConnection);
   files.paths = {file("deferred.kestrelle")};
   tick(1);
+  ASSERT_TRUE(insideTick);  // the click arrived while the tick yielded
+  EXPECT_TRUE(askedInsideTick.empty());
   ASSERT_EQ(files.asked, std::vector<std::string>{"save"});
   EXPECT_FALSE(files.inTickWhenAsked[0]);
   EXPECT_TRUE(QFile::exists(file("deferred.kestrelle")));
 }
 
+TEST_F(WorldFilesWindow, ASaveAskedForDuringASeedingRunsWhenTheSeedingEnds) {
+  std::vector<std::string> askedDuringSeeding{"not asked yet"};
+  fixture.window.population.seed = [&](Simulation&, double, const SeedingProgress&) {
+    fixture.window.worldFiles->mFileSaveClick();
+    askedDuringSeeding = files.asked;
+    return 0.0;
+  };
+  fixture.dialogs.answers = {QStringLiteral("5")};
+  files.paths = {file("after-seeding.kestrelle")};
+  fixture.window.cmdAddPlantsClick();
+  EXPECT_TRUE(askedDuringSeeding.empty());
+  EXPECT_EQ(files.asked, std::vector<std::string>{"save"});
+  EXPECT_TRUE(QFile::exists(file("after-seeding.kestrelle")));
+}
+
 TEST_F(WorldFilesWindow, FailuresAreShownAndTheWorldGoesOn) {
   const uint64_t before = computeStateHash(fixture.sim);
   files.paths = {file("no/such/folder/w.kestrelle")};
-  fixture.window.mFileSaveClick();
+  fixture.window.worldFiles->mFileSaveClick();
   ASSERT_EQ(files.errors.size(), 1);
   EXPECT_TRUE(files.errors[0].startsWith(QStringLiteral("Cannot save the world to"))) << files.errors[0].toStdString();
 
@@ -126,7 +149,7 @@ TEST_F(WorldFilesWindow, FailuresAreShownAndTheWorldGoesOn) {
   junk.write("no world here");
   junk.close();
   files.paths = {file("junk.kestrelle")};
-  fixture.window.mFileOpenClick();
+  fixture.window.worldFiles->mFileOpenClick();
   ASSERT_EQ(files.errors.size(), 2);
   EXPECT_TRUE(files.errors[1].contains(QStringLiteral("junk.kestrelle"))) << files.errors[1].toStdString();
   EXPECT_EQ(computeStateHash(fixture.sim), before);
@@ -147,8 +170,8 @@ TEST_F(WorldFilesWindow, ClosingAfterAMinuteOfEvolutionAsksToSave) {
 /// Another run of the program started with automatic saves in `folder`, up to its activation.
 struct LaterStart {
   LaterStart(const QString& folder, uint64_t seed) : random(seed) {
-    fixture.window.setWorldFileDialogs(&files);
-    fixture.window.enableAutosave(folder);
+    fixture.window.worldFiles->setDialogs(&files);
+    fixture.window.worldFiles->enableAutosave(folder);
     fixture.loadAndLayOut();
     fixture.window.formActivate();
   }
@@ -158,12 +181,12 @@ struct LaterStart {
 };
 
 TEST_F(WorldFilesWindow, ARunThatDidNotCloseCleanlyIsOfferedItsAutosave) {
-  fixture.window.enableAutosave(folder.path());
+  fixture.window.worldFiles->enableAutosave(folder.path());
   fixture.window.formActivate();
   tick(5);
-  fixture.window.autosave();
+  fixture.window.worldFiles->autosave();
   const uint64_t autosaved = computeStateHash(fixture.sim);
-  ASSERT_TRUE(QFile::exists(fixture.window.autosavePath()));
+  ASSERT_TRUE(QFile::exists(fixture.window.worldFiles->autosavePath()));
 
   // The first window never closes: the next start finds its mark.
   LaterStart next(folder.path(), 3);

@@ -21,8 +21,8 @@ protected:
 
   /// The pixel at which a world position is drawn.
   QPoint pixelOf(float x, float y) const {
-    return {int(std::nearbyint((x - f.sim.viewMinX) * f.window.pixelsPerCellX)),
-            int(std::nearbyint((y - f.sim.viewMinY) * f.window.pixelsPerCellY))};
+    return {int(std::nearbyint((x - f.sim.viewMinX) * f.window.viewPainter().drawingScale().pixelsPerCellX)),
+            int(std::nearbyint((y - f.sim.viewMinY) * f.window.viewPainter().drawingScale().pixelsPerCellY))};
   }
   int inkedInRow(int row, QRgb colour) const {
     const QImage& picture = f.window.picLife->picture();

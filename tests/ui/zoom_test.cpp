@@ -238,13 +238,12 @@ protected:
     f.window.picLifeKeyDown(&event);
   }
   QPoint pixelOf(float x, float y) const {
-    return {int(std::nearbyint((x - f.sim.viewMinX) * f.window.pixelsPerCellX)),
-            int(std::nearbyint((y - f.sim.viewMinY) * f.window.pixelsPerCellY))};
+    return {int(std::nearbyint((x - f.sim.viewMinX) * f.window.viewPainter().drawingScale().pixelsPerCellX)),
+            int(std::nearbyint((y - f.sim.viewMinY) * f.window.viewPainter().drawingScale().pixelsPerCellY))};
   }
   QRgb pixelAt(QPoint p) { return f.window.picLife->picture().pixel(p); }
   void expectItem(bool checked, const char* text) {
     EXPECT_EQ(f.window.mChkZoomFactor->isChecked(), checked);
-    EXPECT_EQ(f.sim.rules.zoomItemChecked, checked);
     EXPECT_EQ(f.window.mChkZoomFactor->text(), QString::fromUtf8(text));
   }
   ScriptedRandom random;
@@ -315,7 +314,7 @@ TEST_F(ZoomWindow, KeysPanAndZoomWithNumLockOnOrOff) {
   key(Qt::Key_Equal);
   EXPECT_EQ(f.sim.zoomFactor, 1.615f);
   expectItem(true, "Zoom Factor = 1.615");
-  EXPECT_NEAR(f.window.pixelsPerCellX, f.window.picLife->innerWidth() / 700.0 * 1.615, 1e-6);
+  EXPECT_NEAR(f.window.viewPainter().drawingScale().pixelsPerCellX, f.window.picLife->innerWidth() / 700.0 * 1.615, 1e-6);
   key(Qt::Key_Minus, Qt::KeypadModifier);
   key(Qt::Key_Minus);
   EXPECT_EQ(f.sim.zoomFactor, float((double(float((1.615f - 0.1) / 1.01)) - 0.1) / 1.01));

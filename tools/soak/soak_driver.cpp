@@ -12,6 +12,7 @@
 #include "ui/population_graph.h"
 #include "ui/view_menu.h"
 #include "ui/world_file_dialogs.h"
+#include "ui/world_files.h"
 #include "ui/world_view.h"
 
 #include <QAction>
@@ -73,9 +74,9 @@ class Soak {
 public:
   explicit Soak(const SoakOptions& options)
       : options_(options), random_(options.seed), clock_(43200), sim_(random_, clock_), melodies_(silence_, clock_),
-        form_(sim_, &answers_, nullptr), choose_(uint32_t(options.seed * 2654435761u + 17)) {
+        form_(sim_, &answers_, &random_), choose_(uint32_t(options.seed * 2654435761u + 17)) {
     sim_.sounds = &melodies_;
-    form_.setWorldFileDialogs(&files_);
+    form_.worldFiles->setDialogs(&files_);
     // A huge count is cancelled after a few thousand organisms, as a user would press Cancel.
     form_.population.seed = [](Simulation& sim, double n, const SeedingProgress& progress) {
       return seedOrganisms(sim, n, [&progress](double placed, double requested) {
@@ -266,7 +267,7 @@ private:
     const QString saved = folder_.filePath(QStringLiteral("soak.kestrelle"));
     files_.path = saved;
     if (which == 0) {
-      form_.mFileSaveClick();
+      form_.worldFiles->mFileSaveClick();
       return;
     }
     if (which == 2 && QFile::exists(saved)) {
@@ -281,7 +282,7 @@ private:
     const bool deferred = sim_.scheduler.inTick;
     const uint64_t before = computeStateHash(sim_);
     const int errorsBefore = files_.errors;
-    form_.mFileOpenClick();
+    form_.worldFiles->mFileOpenClick();
     if (!deferred && files_.errors != errorsBefore && computeStateHash(sim_) != before)
       report_.violation = "a refused world file changed the world (after: " + report_.recentActions.back() + ")";
   }

@@ -44,7 +44,15 @@ void syncFolder(const std::string& folder) {
 std::optional<std::string> writeFileSafely(const std::string& path, std::span<const uint8_t> bytes) {
   const std::filesystem::path target(path);
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+// GCC 12 -Wrestrict false positive (GCC bug 105329) in the inlined concatenation of strings.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   std::string temporary = (std::filesystem::path(folder) / ("." + target.filename().string() + ".XXXXXX")).string();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return systemError();
   std::optional<std::string> failure;

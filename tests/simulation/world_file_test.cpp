@@ -127,7 +127,16 @@ TEST_F(BadFiles, EndInOneSentenceNamingTheFileAndLeaveTheWorldAsItWas) {
   };
   const BadFileCase cases[] = {
       {"empty", [](auto& f) { f.clear(); }, "too short"},
+// GCC 12 -Wstringop-overflow false positive in the sanitizer build: it takes this resize, which
+// shrinks, for a growth by nearly 2^64 bytes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
       {"header cut", [](auto& f) { f.resize(20); }, "truncated"},
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
       {"data cut", [](auto& f) { f.resize(f.size() - 9); }, "truncated"},
       {"stray bytes", [](auto& f) { f.push_back(0); }, "stray bytes"},
       {"wrong magic", [](auto& f) { f[1] = 'X'; }, "not a Kestrelle world file"},

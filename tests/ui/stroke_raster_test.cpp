@@ -124,7 +124,9 @@ TEST(StrokeRaster, ExtremeCoordinatesNeverWriteOutsideTheImage) {
   for (int y = 0; y < kHeight + 2 * kPad; ++y)
     for (int x = 0; x < kStride; ++x) {
       const bool inside = y >= kPad && y < kPad + kHeight && x >= kPad && x < kPad + kWidth;
-      if (!inside) ASSERT_EQ(buffer[std::size_t(y) * kStride + x], kGuard) << x << "," << y;
+      if (!inside) {
+        ASSERT_EQ(buffer[std::size_t(y) * kStride + x], kGuard) << x << "," << y;
+      }
     }
   // The strokes through the image did colour it; the one with a NaN end did not draw.
   EXPECT_EQ(image.pixel(20, 15), kInk);

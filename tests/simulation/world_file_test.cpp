@@ -127,17 +127,10 @@ TEST_F(BadFiles, EndInOneSentenceNamingTheFileAndLeaveTheWorldAsItWas) {
   };
   const BadFileCase cases[] = {
       {"empty", [](auto& f) { f.clear(); }, "too short"},
-// GCC 12 -Wstringop-overflow false positive in the sanitizer build: it takes this resize, which
-// shrinks, for a growth by nearly 2^64 bytes.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#endif
       {"header cut", [](auto& f) { f.resize(20); }, "truncated"},
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-      {"data cut", [](auto& f) { f.resize(f.size() - 9); }, "truncated"},
+      // erase, not resize: GCC 12 takes a shrinking resize here for a growth by nearly 2^64 bytes
+      // (a -Wstringop-overflow false positive of the sanitizer build)
+      {"data cut", [](auto& f) { f.erase(f.end() - 9, f.end()); }, "truncated"},
       {"stray bytes", [](auto& f) { f.push_back(0); }, "stray bytes"},
       {"wrong magic", [](auto& f) { f[1] = 'X'; }, "not a Kestrelle world file"},
       {"newer version", [&](auto& f) { setU32(f, 8, 2); resealHeader(f); }, "newer version"},

@@ -95,7 +95,15 @@ TEST(StateHash, NoticesAChangeAnywhere) {
   Simulation& sim = freshSimulation(random, clock);
   const uint64_t empty = computeStateHash(sim);
 
+// GCC 12 -Wrestrict false positive (GCC bug 105329) in the inlined string copy.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   cellAtIndex(sim, 699, 599).genome = u"a";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   const uint64_t withGenome = computeStateHash(sim);
   EXPECT_NE(withGenome, empty);
   cellAtIndex(sim, 699, 599).genome = std::u16string(1, u'\0');

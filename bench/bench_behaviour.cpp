@@ -73,10 +73,11 @@ SearchRequest refusingAll() {
   return request;
 }
 
+/// A search that sweeps all it may reach: one that finds something would measure a shorter one.
 void searchFromCentre(benchmark::State& state, BenchWorld& w, const SearchRequest& request) {
   for (auto _ : state) {
     float x = kCentreX, y = kCentreY;
-    benchmark::DoNotOptimize(findOrganismNear(w.sim, x, y, request));
+    if (findOrganismNear(w.sim, x, y, request)) return state.SkipWithError("the search found an organism");
   }
 }
 
@@ -124,7 +125,10 @@ void farSearch(benchmark::State& state, bool systemClock) {
   for (auto _ : state) {
     farDraws.push(0.9f);
     float x = kCentreX, y = kCentreY;
-    benchmark::DoNotOptimize(findOrganismNear(w.sim, x, y, request));
+    if (findOrganismNear(w.sim, x, y, request)) {
+      state.SkipWithError("the search found a mate");
+      break;
+    }
   }
   w.sim.random = &w.random;
   w.sim.rules = RuleSwitches();

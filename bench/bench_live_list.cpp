@@ -42,7 +42,7 @@ void bmFast(benchmark::State& state) { mixedWorkload<LiveList>(state); }
 
 }  // namespace
 
-BENCHMARK(bmReference)->Name("mixed/reference")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bmFast)->Name("mixed/fast")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmReference)->Name("mixed/reference")->Apply(sizes<1000, 10000, 100000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmFast)->Name("mixed/fast")->Apply(sizes<1000, 10000, 100000>)->Unit(benchmark::kMillisecond);
 
 KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS()

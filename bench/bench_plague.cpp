@@ -1,5 +1,6 @@
 // The plague's spread with its explicit stack of levels against the same spread written as plain
 // recursion, through a world full of kin where every spread nests one level deeper.
+#include "bench/ratio_reporter.h"
 #include "behaviour/plague.h"
 #include "core/world.h"
 #include "tests/behaviour/recursive_plague_spread.h"
@@ -42,4 +43,4 @@ void BM_SpreadRecursiveReference(benchmark::State& state) { runChain<recursiveSp
 
 BENCHMARK(BM_SpreadRecursiveReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpreadWithExplicitStack)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS()

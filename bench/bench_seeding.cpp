@@ -39,7 +39,7 @@ void bmWithProgress(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(bmWithoutProgress)->Name("seed plants/reference")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bmWithProgress)->Name("seed plants/fast")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmWithoutProgress)->Name("seed plants/reference")->Apply(sizes<2000, 20000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmWithProgress)->Name("seed plants/fast")->Apply(sizes<2000, 20000>)->Unit(benchmark::kMillisecond);
 
 KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS()

@@ -13,9 +13,9 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kFullWorld = 100'000;  ///< organisms, a tenth of them animals
+const int kFullWorld = sized(100'000, 1'000);  ///< organisms, a tenth of them animals
 /// Every tick benchmark runs this many ticks from the same seeded world, so all run the same ticks.
-constexpr int kTicks = 20'000;
+const int kTicks = sized(20'000, 1);
 
 /// The ticks alone: yielding and repainting do nothing.
 class TicksOnlyHost final : public SchedulerHost {
@@ -47,6 +47,7 @@ void ticksWith(benchmark::State& state) {
   SeededWorld world(int(state.range(0)), clock);
   TicksOnlyHost host;
   for (auto _ : state) runTick(world.sim, host);
+  if (world.sim.observation.ticks != uint64_t(state.iterations())) state.SkipWithError("the ticks did not run");
   state.counters["organisms"] = double(world.sim.liveList.size());
 }
 
@@ -107,7 +108,10 @@ void farSearchOfTheLargestBody(benchmark::State& state) {
   for (auto _ : state) {
     farDraw.push(0.9f);  // above 0.3: the far rings run
     float fx = x, fy = y;
-    benchmark::DoNotOptimize(findOrganismNear(sim, fx, fy, request));
+    if (findOrganismNear(sim, fx, fy, request)) {
+      state.SkipWithError("the search found a mate");
+      break;
+    }
   }
   sim.random = &world.random;
 }

@@ -1,9 +1,11 @@
 // Ticks per second of the window at fast speed against the headless runner's loop, over the
 // same ticks of the same seeded world: the gap is what the window costs (yields to the event
 // loop, drawing the view ten times a second, painting, the status line). Both runs end in the
-// same state, which the program checks.
+// same state, which the program checks: it ends with status 1 when they do not or the window ran
+// no ticks. A smoke run (KESTRELLE_BENCH_SMOKE set) runs a few ticks of the smallest world.
 // Run: QT_QPA_PLATFORM=offscreen build/release/bench/bench_ui_fast [ticks at 1,000 / 20,000 / 100,000 organisms]
 
+#include "bench/ratio_reporter.h"
 #include "simulation/headless_run.h"
 #include "core/state_hash.h"
 #include "core/world.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 constexpr uint64_t kSeed = 1;
@@ -116,9 +119,12 @@ int main(int argc, char** argv) {
   struct Size {
     double organisms;
     uint64_t ticks;
-  } sizes[] = {{1000, 20000}, {20000, 10000}, {100000, 3000}};
-  for (int i = 1; i < argc && i <= 3; ++i) sizes[i - 1].ticks = std::strtoull(argv[i], nullptr, 10);
+  };
+  std::vector<Size> sizes = {{1000, 20000}, {20000, 10000}, {100000, 3000}};
+  if (smokeRun()) sizes = {{1000, 100}};
+  for (int i = 1; i < argc && i <= int(sizes.size()); ++i) sizes[i - 1].ticks = std::strtoull(argv[i], nullptr, 10);
 
+  bool sound = true;
   std::printf("organisms    ticks   headless t/s (cpu)     window fast t/s (cpu)   window/headless wall (cpu)  same state\n");
   for (const Size& size : sizes) {
     const double animals = size.organisms / 10, plants = size.organisms - animals;
@@ -130,6 +136,7 @@ int main(int argc, char** argv) {
                 rate(window.times.wall), rate(window.times.cpu), headless.times.wall / window.times.wall,
                 headless.times.cpu / window.times.cpu, window.hash == headless.hash ? "yes" : "NO");
     std::fflush(stdout);
+    sound = sound && window.ticks > 0 && window.hash == headless.hash;
   }
-  return 0;
+  return sound ? 0 : 1;
 }

@@ -23,7 +23,9 @@
 #include <memory>
 
 namespace {
-constexpr int kTicks = 3000;  ///< 30 s of the program's clock: 300 repaints
+const int kTicks = sized(3000, 20);  ///< 30 s of the program's clock: 300 repaints
+const int kPacedMilliseconds = sized(5000, 300);
+const uint64_t kSamples = sized<uint64_t>(24ull * 3600 * 10, 1000);  ///< a full day in the graph
 
 struct Scene {
   SeededRandom random{2024};
@@ -40,18 +42,25 @@ struct Scene {
     seedOrganisms(sim, -300);
     window.formResize();
     PopulationHistory& history = window.viewMenu->history();
-    for (uint64_t i = 0; i < 24ull * 3600 * 10; ++i) history.sample(sim);
+    for (uint64_t i = 0; i < kSamples; ++i) history.sample(sim);
     if (graphOpen) window.viewMenu->showPopulationGraph();
   }
 };
 
+/// Stops a benchmark whose ticks did not all run: it would time the window doing nothing.
+void checkTicksRan(benchmark::State& state, const Simulation& sim, uint64_t before, uint64_t expected) {
+  if (sim.observation.ticks - before < expected) state.SkipWithError("the ticks did not run");
+}
+
 void runTicks(benchmark::State& state, bool graphOpen) {
   auto scene = std::make_unique<Scene>(graphOpen, false);
   scene->window.tmrMultiTask->start(1 << 30);  // enabled, as ticks run only while it is; never fires
+  const uint64_t before = scene->sim.observation.ticks;
   for (auto _ : state) {
     scene->clock.advance(0.01);
     scene->window.tmrMultiTaskTimer();
   }
+  checkTicksRan(state, scene->sim, before, uint64_t(state.iterations()));
   state.SetItemsProcessed(state.iterations());  // items per second: ticks per second
   state.counters["samples"] = double(scene->window.viewMenu->history().size());
 }
@@ -61,10 +70,16 @@ void runFast(benchmark::State& state, bool graphOpen) {
   scene->window.tmrMultiTask->start(1 << 30);
   RunControl& run = *scene->window.runControl;
   run.setSpeed(RunSpeed::Fast);
+  const uint64_t before = scene->sim.observation.ticks;
   for (auto _ : state) {
-    const uint64_t before = run.ticks();
-    while (run.ticks() == before) run.runFastSlice(1);
+    const uint64_t ran = run.ticks();
+    for (int slices = 0; run.ticks() == ran && slices < 1000; ++slices) run.runFastSlice(1);
+    if (run.ticks() == ran) {
+      state.SkipWithError("the fast run ran no tick");
+      break;
+    }
   }
+  checkTicksRan(state, scene->sim, before, uint64_t(state.iterations()));
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -75,9 +90,10 @@ void runPaced(benchmark::State& state, bool graphOpen) {
   for (auto _ : state) {
     elapsed.start();
     scene->window.tmrMultiTask->start();
-    while (elapsed.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    while (elapsed.elapsed() < kPacedMilliseconds) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     scene->window.tmrMultiTask->stop();
   }
+  checkTicksRan(state, scene->sim, before, 1);
   state.counters["ticks_per_second"] = double(scene->sim.observation.ticks - before) / (double(elapsed.elapsed()) / 1000);
 }
 

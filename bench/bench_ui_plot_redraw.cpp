@@ -18,9 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
-constexpr int kPoints = 100'000;
+const int kPoints = sized(100'000, 1'000);
 constexpr int kSeries = 3;
 const QSize kSize(800, 500);
 
@@ -83,9 +84,17 @@ struct CustomPlotScene {
   }
 };
 
-template <class Scene> Scene& scene() {
-  static Scene s;
+/// Each scene is made once, when first asked for, and dropped in main(): its widgets must go before
+/// the application object does.
+template <class Scene> std::unique_ptr<Scene>& sceneSlot() {
+  static std::unique_ptr<Scene> s;
   return s;
+}
+
+template <class Scene> Scene& scene() {
+  std::unique_ptr<Scene>& s = sceneSlot<Scene>();
+  if (!s) s = std::make_unique<Scene>();
+  return *s;
 }
 
 template <class Scene> void BM_Redraw(benchmark::State& state) {
@@ -110,5 +119,8 @@ BENCHMARK(BM_SampleAndRedraw<CustomPlotScene>)->Name("sample_redraw_3x100k/fast"
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  return runBenchmarksWithRatios(argc, argv);
+  const int status = runBenchmarksWithRatios(argc, argv);
+  sceneSlot<ChartsScene>().reset();
+  sceneSlot<CustomPlotScene>().reset();
+  return status;
 }

@@ -69,6 +69,7 @@ void BM_RepaintView(benchmark::State& state) {
     s.window->repaintView();
     benchmark::DoNotOptimize(s.window->picLife->picture().constBits());
   }
+  if (s.sim.population != state.range(0)) state.SkipWithError("the repaint did not reach every organism");
   state.counters["organisms"] = s.sim.population;
 }
 
@@ -100,6 +101,7 @@ void BM_QPainterReference(benchmark::State& state) {
 void BM_WalkOnly(benchmark::State& state) {
   Scene& s = scene(state);
   for (auto _ : state) repaintWalk(s.sim, {});
+  if (s.sim.population != state.range(0)) state.SkipWithError("the walk did not reach every organism");
 }
 
 // The strokes alone, their pixel coordinates worked out beforehand: the part that is drawing.
@@ -115,6 +117,7 @@ void BM_StrokesOnly(benchmark::State& state) {
                        float((x - s.sim.viewMinX) * w.viewPainter().drawingScale().pixelsPerCellX), float((y - s.sim.viewMinY) * w.viewPainter().drawingScale().pixelsPerCellY),
                        width, QRgb(cell.displayColour)});
   });
+  if (int64_t(strokes.size()) != state.range(0)) return state.SkipWithError("the walk did not reach every organism");
   const StrokeTarget target(w.picLife->picture());
   StrokeRaster raster;
   for (auto _ : state)
@@ -122,7 +125,7 @@ void BM_StrokesOnly(benchmark::State& state) {
 }
 
 void organismCounts(benchmark::internal::Benchmark* b) {
-  for (int n : {1'000, 20'000, 100'000}) b->Arg(n);
+  sizes<1'000, 20'000, 100'000>(b);
   b->ArgName("organisms")->Unit(benchmark::kMillisecond);
 }
 

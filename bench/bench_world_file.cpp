@@ -47,14 +47,17 @@ std::vector<uint8_t> readAll(const std::string& path) {
 void bmSaveRaw(benchmark::State& state) {
   BenchWorld& w = world(state.range(0));
   const std::string path = benchPath("bench-raw.payload");
-  for (auto _ : state) writeFileSafely(path, encodeWorldPayload(w.sim, w.random.state(), {}));
+  for (auto _ : state)
+    if (const auto error = writeFileSafely(path, encodeWorldPayload(w.sim, w.random.state(), {})))
+      return state.SkipWithError(error->c_str());
   state.counters["MB"] = double(std::filesystem::file_size(path)) / 1e6;
 }
 
 void bmSave(benchmark::State& state) {
   BenchWorld& w = world(state.range(0));
   const std::string path = benchPath("bench.kestrelle");
-  for (auto _ : state) saveWorldFile(path, w.sim, w.random, {});
+  for (auto _ : state)
+    if (const auto error = saveWorldFile(path, w.sim, w.random, {})) return state.SkipWithError(error->c_str());
   state.counters["MB"] = double(std::filesystem::file_size(path)) / 1e6;
 }
 
@@ -66,25 +69,27 @@ void bmLoadRaw(benchmark::State& state) {
   WorldFileExtras extras;
   for (auto _ : state) {
     Simulation loaded(w.random, w.clock);
-    benchmark::DoNotOptimize(decodeWorldPayload(readAll(path), loaded, generator, extras));
+    if (const auto error = decodeWorldPayload(readAll(path), loaded, generator, extras))
+      return state.SkipWithError(error->c_str());
   }
 }
 
 void bmLoad(benchmark::State& state) {
   BenchWorld& w = world(state.range(0));
   const std::string path = benchPath("bench.kestrelle");
-  saveWorldFile(path, w.sim, w.random, {});
+  if (const auto error = saveWorldFile(path, w.sim, w.random, {})) return state.SkipWithError(error->c_str());
   SeededRandom random;
   ManualClock clock;
   Simulation target(random, clock);
   WorldFileExtras extras;
-  for (auto _ : state) benchmark::DoNotOptimize(loadWorldFile(path, target, random, extras));
+  for (auto _ : state)
+    if (const auto error = loadWorldFile(path, target, random, extras)) return state.SkipWithError(error->c_str());
 }
 }  // namespace
 
-BENCHMARK(bmSaveRaw)->Name("save/reference")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(bmSave)->Name("save/fast")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(bmLoadRaw)->Name("load/reference")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(bmLoad)->Name("load/fast")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bmSaveRaw)->Name("save/reference")->Apply(sizes<1000, 100000>)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bmSave)->Name("save/fast")->Apply(sizes<1000, 100000>)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bmLoadRaw)->Name("load/reference")->Apply(sizes<1000, 100000>)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bmLoad)->Name("load/fast")->Apply(sizes<1000, 100000>)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 KESTRELLE_BENCHMARK_MAIN_WITH_RATIOS()

@@ -1,21 +1,48 @@
 #pragma once
 // A console reporter that also prints, after the run, how many times faster each benchmark was
 // than its reference: benchmarks named "<case>/reference" and "<case>/fast" (same <case>), from
-// the medians of the repetitions.
+// the medians of the repetitions. Here too the smoke run that the test command makes of every
+// benchmark.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
+
+/// A smoke run (KESTRELLE_BENCH_SMOKE set, as the test command runs each benchmark program): each
+/// benchmark once, at its smallest size, to show that it still runs and measures what it says.
+/// Its figures mean nothing.
+inline bool smokeRun() {
+  static const bool smoke = std::getenv("KESTRELLE_BENCH_SMOKE") != nullptr;
+  return smoke;
+}
+
+/// `full` when measuring, `smoke` in a smoke run.
+template <class T>
+T sized(T full, T smoke) {
+  return smokeRun() ? smoke : full;
+}
+
+/// Registers the arguments for `Apply`: all of them when measuring, the first in a smoke run.
+template <int64_t... Sizes>
+void sizes(benchmark::internal::Benchmark* b) {
+  for (const int64_t n : {Sizes...}) {
+    b->Arg(n);
+    if (smokeRun()) break;
+  }
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      if (run.error_occurred) failed_ = true;
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       times_[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
     }
@@ -35,6 +62,9 @@ public:
     }
   }
 
+  /// Whether a benchmark stopped with an error (`SkipWithError`): it measured nothing.
+  bool failed() const { return failed_; }
+
 private:
   static double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
@@ -43,15 +73,22 @@ private:
   }
 
   std::map<std::string, std::vector<double>> times_;  ///< processor time per repetition
+  bool failed_ = false;
 };
 
-/// Runs the benchmarks named on the command line with the ratio reporter; main()'s return value.
-inline int runBenchmarksWithRatios(int& argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+/// Runs the benchmarks named on the command line with the ratio reporter; main()'s return value:
+/// 1 when a benchmark stopped with an error or none ran. A smoke run runs each one iteration.
+inline int runBenchmarksWithRatios(int argc, char** argv) {
+  std::vector<char*> arguments(argv, argv + argc + 1);  // with the closing null pointer
+  char oneIteration[] = "--benchmark_min_time=0";
+  if (smokeRun()) arguments.insert(arguments.begin() + 1, oneIteration);
+  int count = int(arguments.size()) - 1;
+  benchmark::Initialize(&count, arguments.data());
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  if (ran == 0) std::fprintf(stderr, "no benchmark ran\n");
+  return ran == 0 || reporter.failed() ? 1 : 0;
 }
 
 /// main() for a benchmark program whose cases come in reference / fast pairs.

@@ -54,9 +54,10 @@ constexpr std::array<GeneOperationInfo, kLastOperation + 1> kOperations = {{
     {"lower food blue", "foodColourBlue", ""},
 }};
 
+/// `pattern` with one number, in a string as long as the text needs.
 std::string format(const char* pattern, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, value);
+  std::string text(std::size_t(std::snprintf(nullptr, 0, pattern, value)), '\0');
+  std::snprintf(text.data(), text.size() + 1, pattern, value);
   return text;
 }
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing (a second run installs nothing).
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libasound2-dev libgtest-dev libbenchmark-dev
+packages=(cmake ninja-build g++ clang qt6-base-dev libxcb1-dev libasound2-dev libgtest-dev libbenchmark-dev
   pkg-config python3 parallel gnuplot-nox dpkg-dev file libzstd-dev
   libqcustomplot-dev qt6-charts-dev libqt6opengl6-dev)
 missing=()

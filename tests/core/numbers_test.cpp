@@ -62,7 +62,9 @@ TEST(ParseLeadingNumber, LongMantissasMeetTheirRealExponent) {
     const std::optional<double> value = parseLeadingNumber(c.text);
     const std::string shown = c.text.size() > 40 ? c.text.substr(0, 20) + "..." + c.text.substr(c.text.size() - 20) : c.text;
     ASSERT_EQ(value.has_value(), c.expected.has_value()) << shown;
-    if (value) EXPECT_EQ(*value, *c.expected) << shown;
+    if (value) {
+      EXPECT_EQ(*value, *c.expected) << shown;
+    }
   }
 }
 

@@ -127,7 +127,9 @@ TEST_F(BadFiles, EndInOneSentenceNamingTheFileAndLeaveTheWorldAsItWas) {
   const BadFileCase cases[] = {
       {"empty", [](auto& f) { f.clear(); }, "too short"},
       {"header cut", [](auto& f) { f.resize(20); }, "truncated"},
-      {"data cut", [](auto& f) { f.resize(f.size() - 9); }, "truncated"},
+      // erase, not resize: GCC 12 takes a shrinking resize here for a growth by nearly 2^64 bytes
+      // (a -Wstringop-overflow false positive of the sanitizer build)
+      {"data cut", [](auto& f) { f.erase(f.end() - 9, f.end()); }, "truncated"},
       {"stray bytes", [](auto& f) { f.push_back(0); }, "stray bytes"},
       {"wrong magic", [](auto& f) { f[1] = 'X'; }, "not a Kestrelle world file"},
       {"newer version", [&](auto& f) { setU32(f, 8, 2); resealHeader(f); }, "newer version"},

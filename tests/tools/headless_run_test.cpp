@@ -10,27 +10,41 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-/// A fixed-seed run without a window and the hash of its final state. When a change alters the
-/// dynamics on purpose, update the hashes in the same commit and say why.
+/// A fixed-seed run without a window and the hash of its final state, from the table that every
+/// build's runner is checked against too (tests/tools/pinned_runs.txt).
 struct PinnedRun {
-  const char* name;
-  double plants, animals;
-  float zoom, panX, panY;
-  int ticks;
-  const char* hash;
+  std::string hash;
+  uint64_t seed = 0;
+  double plants = 0, animals = 0;
+  float zoom = 0, panX = 0, panY = 0;
+  int ticks = 0;
+  std::string name;
 };
 
-constexpr PinnedRun kPinnedRuns[] = {
-    {"small, at the window's start zoom", 40, 8, 1.5f, 0, 0, 300, "813f454e86859ba4"},
-    // Above 200 organisms the plague trigger runs; animals hunt, mate and clone among them.
-    {"crowded at zoom 1", 300, 150, 1, 0, 0, 2000, "cee5b99e19b19da2"},
-    {"crowded, zoomed in and panned", 250, 100, 2, 160, -110, 2000, "743913b26c68f907"},
-};
+const std::vector<PinnedRun>& pinnedRuns() {
+  static const std::vector<PinnedRun> runs = [] {
+    std::vector<PinnedRun> read;
+    std::ifstream table(KESTRELLE_PINNED_RUNS);
+    for (std::string line; std::getline(table, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      PinnedRun& run = read.emplace_back();
+      if (!(fields >> run.hash >> run.seed >> run.plants >> run.animals >> run.zoom >> run.panX >> run.panY >> run.ticks))
+        ADD_FAILURE() << "unreadable line in the table of pinned runs: " << line;
+      std::getline(fields >> std::ws, run.name);
+    }
+    return read;
+  }();
+  return runs;
+}
 
 struct RunResult {
   std::string hash;
@@ -39,7 +53,7 @@ struct RunResult {
 };
 
 RunResult runPinned(const PinnedRun& run, bool plagues = true) {
-  SeededRandom random(7);
+  SeededRandom random(run.seed);
   ManualClock clock(43200);
   Simulation& sim = freshSimulation(random, clock);
   sim.rules.set(Rule::EnableSounds, true);
@@ -62,7 +76,8 @@ RunResult runPinned(const PinnedRun& run, bool plagues = true) {
 }
 
 TEST(HeadlessRun, FixedSeedRunsEndInThePinnedStates) {
-  for (const PinnedRun& run : kPinnedRuns) {
+  ASSERT_FALSE(pinnedRuns().empty()) << "no run in " KESTRELLE_PINNED_RUNS;
+  for (const PinnedRun& run : pinnedRuns()) {
     const RunResult result = runPinned(run);
     EXPECT_EQ(result.hash, run.hash) << run.name << ": ended with " << result.counters;
     EXPECT_GT(result.animals, 0) << run.name << ": the run should keep animals to cover";
@@ -70,7 +85,8 @@ TEST(HeadlessRun, FixedSeedRunsEndInThePinnedStates) {
 }
 
 TEST(HeadlessRun, PlaguesShapeTheCrowdedRun) {
-  const PinnedRun& crowded = kPinnedRuns[1];
+  ASSERT_GE(pinnedRuns().size(), 2u);
+  const PinnedRun& crowded = pinnedRuns()[1];
   EXPECT_NE(runPinned(crowded, false).hash, crowded.hash);
 }
 
@@ -80,7 +96,15 @@ TEST(StateHash, NoticesAChangeAnywhere) {
   Simulation& sim = freshSimulation(random, clock);
   const uint64_t empty = computeStateHash(sim);
 
+// GCC 12 -Wrestrict false positive (GCC bug 105329) in the inlined string copy.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   cellAtIndex(sim, 699, 599).genome = u"a";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   const uint64_t withGenome = computeStateHash(sim);
   EXPECT_NE(withGenome, empty);
   cellAtIndex(sim, 699, 599).genome = std::u16string(1, u'\0');

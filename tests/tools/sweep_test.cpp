@@ -316,7 +316,15 @@ TEST_F(SweepTest, GarbledDescriptionsAreAcceptedOrRefusedButNeverCrashIt) {
         case 1: text.erase(at, 1 + random() % 8); break;
         default: text.insert(at, text.substr(random() % text.size(), 1 + random() % 12));
       }
+      // GCC 12 -Wrestrict false positive (GCC bug 105329) in the inlined string copy.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
       if (text.empty()) text = "x";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
     writeText(description, text);
     const ProgramRun run = sweep("--list");

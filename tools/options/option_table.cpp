@@ -39,7 +39,8 @@ std::string optionHelp(const std::vector<Option>& table) {
   std::string text;
   for (const Option& option : table) {
     std::string head = "  " + std::string(option.name);
-    if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+    // Appended, not concatenated: GCC 12 reports a -Wrestrict false positive (GCC bug 105329) there.
+    if (!option.valueName.empty()) head.append(" ").append(option.valueName);
     head += head.size() + 1 > kHelpColumn ? std::string(" ") : std::string(kHelpColumn - head.size(), ' ');
     std::string_view help = option.help;
     for (bool first = true;; first = false) {

@@ -53,7 +53,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     nameRanges.emplace_back(first, names.size());
   }
   std::vector<OptionShape> shapes;
-  for (std::size_t i = 0; i < options.size(); ++i) {
+  for (std::size_t i = 0; i < std::size_t(options.size()); ++i) {
     const auto [first, last] = nameRanges[i];
     // The long name names the option; a one-letter name is its alias.
     const std::size_t longName = last - 1;

@@ -19,6 +19,14 @@ void BusyGate::leave(Work work, bool unwinding) {
 }
 
 void BusyGate::runWhenFree(const std::string& name, std::function<void()> command) {
+  queue(name, std::move(command), Place::Back);
+}
+
+void BusyGate::runFirstWhenFree(const std::string& name, std::function<void()> command) {
+  queue(name, std::move(command), Place::Front);
+}
+
+void BusyGate::queue(const std::string& name, std::function<void()> command, Place place) {
   if (!busy()) {
     runWaiting();
     if (!busy()) {
@@ -26,7 +34,9 @@ void BusyGate::runWhenFree(const std::string& name, std::function<void()> comman
       return;
     }
   }
-  if (!waiting(name)) waiting_.emplace_back(name, std::move(command));
+  if (waiting(name)) return;
+  if (place == Place::Front) waiting_.emplace_front(name, std::move(command));
+  else waiting_.emplace_back(name, std::move(command));
 }
 
 bool BusyGate::waiting(const std::string& name) const {

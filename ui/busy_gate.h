@@ -35,8 +35,13 @@ public:
   /// Runs `command` now when the gate is free; otherwise queues it to run once the gate is free,
   /// unless a command under the same name already waits there.
   void runWhenFree(const std::string& name, std::function<void()> command);
+  /// The same, but ahead of the commands already waiting: for work that brings the state back
+  /// into agreement with itself (a relayout after a zoom), which a waiting save must not miss.
+  void runFirstWhenFree(const std::string& name, std::function<void()> command);
 
 private:
+  enum class Place { Back, Front };
+  void queue(const std::string& name, std::function<void()> command, Place place);
   bool waiting(const std::string& name) const;
   void leave(Work work, bool unwinding);
   void runWaiting();

@@ -200,7 +200,8 @@ void formLife::formLoad() {
 void formLife::formResize() {
   if (!loaded_) return;  // the records it lays out from are written at load
   if (busy_.inLongCommand()) {  // a command's seeding runs to its end first
-    busy_.runWhenFree("relayout", [this] { formResize(); });
+    // Ahead of a waiting save: the active window must agree with the zoom and pan it writes.
+    busy_.runFirstWhenFree("relayout", [this] { formResize(); });
     return;
   }
   const LayoutFactors factors = layoutFactors(heightRatio(), widthRatio());

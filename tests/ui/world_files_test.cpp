@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -135,6 +136,29 @@ TEST_F(WorldFilesWindow, ASaveAskedForDuringASeedingRunsWhenTheSeedingEnds) {
   EXPECT_TRUE(askedDuringSeeding.empty());
   EXPECT_EQ(files.asked, std::vector<std::string>{"save"});
   EXPECT_TRUE(QFile::exists(file("after-seeding.kestrelle")));
+}
+
+// A zoom key during the seeding changes the zoom at once and lays the view out when the seeding
+// ends; the save asked for before it must write a world whose active window fits its zoom.
+TEST_F(WorldFilesWindow, ASaveWaitingBehindAZoomDuringASeedingWritesAWorldThatOpens) {
+  fixture.window.population.seed = [&](Simulation&, double, const SeedingProgress&) {
+    fixture.window.worldFiles->mFileSaveClick();
+    QKeyEvent zoomIn(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier);
+    fixture.window.picLifeKeyDown(&zoomIn);
+    return 0.0;
+  };
+  fixture.dialogs.answers = {QStringLiteral("5")};
+  files.paths = {file("zoomed.kestrelle")};
+  fixture.window.cmdAddPlantsClick();
+  ASSERT_EQ(files.asked, std::vector<std::string>{"save"});
+
+  SeededRandom otherRandom(3);
+  ManualClock otherClock(0);
+  Simulation other(otherRandom, otherClock);
+  WorldFileExtras extras;
+  const auto error = loadWorldFile(file("zoomed.kestrelle").toStdString(), other, otherRandom, extras);
+  EXPECT_FALSE(error) << *error;
+  EXPECT_EQ(other.zoomFactor, fixture.sim.zoomFactor);
 }
 
 TEST_F(WorldFilesWindow, FailuresAreShownAndTheWorldGoesOn) {

@@ -7,15 +7,12 @@
 #include <cstring>
 
 namespace {
-// GCC 12 -Wrestrict false positive (GCC bug 105329) in the inlined concatenation of strings.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+// Appended rather than concatenated: GCC 12 reports a -Wrestrict false positive (GCC bug 105329)
+// in an inlined concatenation of strings.
+std::string at(int x, int y) {
+  std::string text = "(";
+  return text.append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
+}
 
 // Bit for bit, so that a target point that is not a number still compares.
 bool sketchMatchesRecord(const Simulation& sim, int x, int y) {

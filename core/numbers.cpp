@@ -114,16 +114,11 @@ std::optional<double> parseLeadingNumber(std::string_view text) {
   return parseDecimal(s);
 }
 
+// Appended rather than concatenated: GCC 12 reports a -Wrestrict false positive (GCC bug 105329)
+// in an inlined concatenation of strings.
 std::string labelNumberText(int32_t value) {
-// GCC 12 -Wrestrict false positive (GCC bug 105329) in the inlined concatenation of strings.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-  return (value >= 0 ? " " : "") + std::to_string(value);
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+  std::string text = value >= 0 ? " " : "";
+  return text.append(std::to_string(value));
 }
 
 std::string numberText(double value) {

@@ -1,7 +1,8 @@
 #include "simulation/command_line_words.h"
 
+#include "simulation/quoted_text.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 const OptionShape* findShape(const std::vector<OptionShape>& shapes, std::string_view word) {
@@ -10,24 +11,8 @@ const OptionShape* findShape(const std::vector<OptionShape>& shapes, std::string
   return nullptr;
 }
 
-/// A word between single quotes, with quotes, backslashes and control characters escaped, so a
-/// value cannot break or fake the message's line.
-std::string quoted(std::string_view word) {
-  std::string text = "'";
-  for (const char c : word) {
-    if (c == '\'' || c == '\\') {
-      text += '\\';
-      text += c;
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));
-      text += escape;
-    } else {
-      text += c;
-    }
-  }
-  return text + "'";
-}
+/// A word between single quotes, escaped so that a value cannot break or fake the message's line.
+std::string quoted(std::string_view word) { return quotedText(word, '\''); }
 
 bool looksLikeOption(std::string_view word) { return word.size() > 1 && word[0] == '-'; }
 }  // namespace

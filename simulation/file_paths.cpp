@@ -1,7 +1,8 @@
 #include "simulation/file_paths.h"
 
+#include "simulation/quoted_text.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -25,11 +26,6 @@ std::string kindName(mode_t mode) {
   return "not a regular file";
 }
 
-std::string folderOf(const std::string& path) {
-  const std::filesystem::path p(path);
-  return p.has_parent_path() ? p.parent_path().string() : ".";
-}
-
 bool readAll(int fd, uint64_t largest, std::vector<uint8_t>& bytes) {
   uint8_t chunk[1 << 16];
   for (;;) {
@@ -43,24 +39,12 @@ bool readAll(int fd, uint64_t largest, std::vector<uint8_t>& bytes) {
 }
 }  // namespace
 
-std::string quotedFileName(std::string_view name) {
-  std::string out = "\"";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') out += {'\\', c};
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\r') out += "\\r";
-    else if (byte < 0x20 || byte == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+std::string folderOf(const std::string& path) {
+  const std::filesystem::path p(path);
+  return p.has_parent_path() ? p.parent_path().string() : ".";
 }
+
+std::string quotedFileName(std::string_view name) { return quotedText(name, '"'); }
 
 std::optional<std::string> readRegularFile(const std::string& path, uint64_t largest, std::vector<uint8_t>& bytes) {
   // What the path is, before opening it: opening some devices does something.

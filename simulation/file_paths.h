@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
-/// `name` in double quotes for a message; a quote, a backslash and every control character in it
-/// are escaped (\" \\ \n \t \xHH), so that a name shows as one line that means what it says.
+/// `name` in double quotes for a message, escaped as quotedText does.
 std::string quotedFileName(std::string_view name);
+
+/// The folder `path` lies in: its parent, or "." for a bare name.
+std::string folderOf(const std::string& path);
 
 /// Reads the whole regular file at `path` (a symbolic link is followed) into `bytes`, refusing at
 /// once, without blocking, anything else; a file longer than `largest` bytes is refused unread.

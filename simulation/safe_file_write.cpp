@@ -68,8 +68,16 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+/// What the temporary files of a save of `name` are called before their random part: ".NAME.".
+/// Appended rather than concatenated: GCC 12 reports a -Wrestrict false positive (GCC bug
+/// 105329) in an inlined concatenation of strings.
+std::string temporaryPrefix(std::string_view name) {
+  std::string prefix = ".";
+  return prefix.append(name).append(".");
+}
+
 bool isTemporaryNameOf(std::string_view name, std::string_view of) {
-  const std::string prefix = "." + std::string(of) + ".";
+  const std::string prefix = temporaryPrefix(of);
   if (name.size() != prefix.size() + kRandomPartLength || !name.starts_with(prefix)) return false;
   return name.substr(prefix.size()).find_first_not_of(kNameLetters) == std::string_view::npos;
 }
@@ -88,7 +96,7 @@ std::string temporaryName(const std::filesystem::path& folder, const std::string
   static std::mt19937_64 letters{std::random_device{}()};
   std::string part(kRandomPartLength, 'X');
   for (char& c : part) c = kNameLetters[letters() % kNameLetters.size()];
-  return (folder / ("." + name + "." + part)).string();
+  return (folder / (temporaryPrefix(name) + part)).string();
 }
 
 /// Gives the unnamed file `fd` a temporary name in `folder`; the name, or nothing with errno set.
@@ -137,7 +145,7 @@ std::optional<std::string> writeThroughUnnamed(const std::string& target, const 
 
 std::optional<std::string> writeThroughNamed(const std::string& target, const std::filesystem::path& folder,
                                              const std::string& name, std::span<const uint8_t> bytes) {
-  std::string temporary = (folder / ("." + name + ".XXXXXX")).string();
+  std::string temporary = (folder / (temporaryPrefix(name) + "XXXXXX")).string();
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return systemError();
   notePending(temporary);
@@ -155,9 +163,8 @@ std::optional<std::string> writeThroughNamed(const std::string& target, const st
 std::optional<std::string> writeFileSafely(const std::string& path, std::span<const uint8_t> bytes) {
   std::string target;
   if (auto problem = resolveSaveTarget(path, target)) return problem;
-  const std::filesystem::path file(target);
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  const std::string name = file.filename().string();
+  const std::filesystem::path folder = folderOf(target);
+  const std::string name = std::filesystem::path(target).filename().string();
   removeStaleTemporaries(folder, name);
   bool unsupported = false;
   auto failure = writeThroughUnnamed(target, folder, name, bytes, unsupported);

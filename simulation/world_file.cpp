@@ -43,7 +43,6 @@ constexpr int kCompressionLevel = 1;
 
 using Problem = std::optional<std::string>;
 
-
 /// The state a world file restores, moved from one simulation to another.
 void swapState(Simulation& a, Simulation& b) {
   using std::swap;

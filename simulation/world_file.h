@@ -29,7 +29,8 @@ std::optional<std::string> unpackWorldFile(std::span<const uint8_t> file, std::v
 std::optional<std::string> worldSaveRefusal(const std::string& path);
 
 /// Saves the state, the generator's state and the extras to `path` (safely: the old file stays
-/// whole on failure; a symbolic link is followed and the file it leads to replaced). Returns a one-sentence error naming the file, or nothing on success.
+/// whole on failure; a symbolic link is followed and the file it leads to replaced). Returns a
+/// one-sentence error naming the file, or nothing on success.
 std::optional<std::string> saveWorldFile(const std::string& path, const Simulation& sim, const SeededRandom& random,
                                          const WorldFileExtras& extras);
 

@@ -45,20 +45,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 
   // The walk is the headless runner's, so that both programs take and refuse the same words.
   std::vector<std::string> names;  // "--seed" and "-h", kept alive for the shapes' views
-  std::vector<std::pair<std::size_t, std::size_t>> nameRanges;
-  for (const QCommandLineOption& option : options) {
-    const std::size_t first = names.size();
-    for (const QString& name : option.names())
-      names.push_back((name.size() == 1 ? "-" : "--") + name.toStdString());
-    nameRanges.emplace_back(first, names.size());
-  }
+  names.reserve(2 * std::size_t(options.size()));  // no reallocation may move them
   std::vector<OptionShape> shapes;
-  for (std::size_t i = 0; i < std::size_t(options.size()); ++i) {
-    const auto [first, last] = nameRanges[i];
+  for (const QCommandLineOption& option : options) {
     // The long name names the option; a one-letter name is its alias.
-    const std::size_t longName = last - 1;
-    shapes.push_back({names[longName], !options[qsizetype(i)].valueName().isEmpty(),
-                      longName > first ? std::string_view(names[first]) : std::string_view()});
+    const QStringList given = option.names();
+    const std::string_view name = names.emplace_back("--" + given.last().toStdString());
+    const std::string_view alias =
+        given.size() > 1 ? std::string_view(names.emplace_back("-" + given.first().toStdString())) : std::string_view();
+    shapes.push_back({name, !option.valueName().isEmpty(), alias});
   }
   std::vector<std::string> words;
   for (qsizetype i = 1; i < arguments.size(); ++i) words.push_back(arguments[i].toStdString());

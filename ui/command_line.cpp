@@ -50,9 +50,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
   for (const QCommandLineOption& option : options) {
     // The long name names the option; a one-letter name is its alias.
     const QStringList given = option.names();
-    const std::string_view name = names.emplace_back("--" + given.last().toStdString());
+    // Appended, not concatenated: GCC 12 reports a -Wrestrict false positive (GCC bug 105329) there.
+    const std::string_view name = names.emplace_back("--").append(given.last().toStdString());
     const std::string_view alias =
-        given.size() > 1 ? std::string_view(names.emplace_back("-" + given.first().toStdString())) : std::string_view();
+        given.size() > 1 ? std::string_view(names.emplace_back("-").append(given.first().toStdString())) : std::string_view();
     shapes.push_back({name, !option.valueName().isEmpty(), alias});
   }
   std::vector<std::string> words;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -36,6 +37,9 @@ constexpr int kStatusIntervalMs = 200;
 constexpr int kFastRetryMs = 10;
 /// Ticks per second are measured over about this long.
 constexpr auto kRateSpan = 1s;
+/// How long a notice ("Saved NAME") stays in the status line.
+constexpr auto kNoticeTime = 4s;
+const QString kFieldGap = QStringLiteral("   ");
 
 /// Space clicks the push button that has the focus, as it always did; elsewhere it pauses.
 class SpaceForFocusedButtons final : public QObject {
@@ -103,7 +107,8 @@ RunControl::RunControl(Simulation& sim, SchedulerHost& host, const QTimer& sched
   // The line must not set a minimum width: the window shrinks as far as it always could.
   statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   window.statusBar()->addWidget(statusLine, 1);
-  statusLine->setText(statusText());
+  statusLine->installEventFilter(this);
+  showStatus();
 
   fastTimer_.setInterval(0);
   connect(&fastTimer_, &QTimer::timeout, this, [this] { runFastSlice(); });
@@ -204,19 +209,70 @@ double RunControl::ticksPerSecond() {
   return rate_;
 }
 
-QString RunControl::statusText() const {
+QList<RunControl::StatusField> RunControl::statusFields() const {
   const bool fast = speed_ == RunSpeed::Fast;
   const QString state = paused_ ? (fast ? QStringLiteral("Paused (Fast)") : QStringLiteral("Paused"))
                                 : (fast ? QStringLiteral("Fast") : QStringLiteral("Normal"));
-  return QStringLiteral("Tick %1   Time %2   %3 ticks/s   Population %4   %5")
-      .arg(ticks())
-      .arg(simulatedTimeText(ticks()))
-      .arg(std::lround(rate_))
-      .arg(sim_.population)
-      .arg(state);
+  QList<StatusField> fields = {{QStringLiteral("Tick %1").arg(ticks()), 0},
+                               {QStringLiteral("Time %1").arg(simulatedTimeText(ticks())), 5},
+                               {QStringLiteral("%1 ticks/s").arg(std::lround(rate_)), 6},
+                               {QStringLiteral("Population %1").arg(sim_.population), 3},
+                               {state, 1},
+                               {notice_.isEmpty() ? worldFile_ : notice_, 4}};
+  if (!warning_.isEmpty()) fields.push_back({warning_, 2});
+  return fields;
+}
+
+namespace {
+QString joined(const QList<RunControl::StatusField>& fields) {
+  QStringList texts;
+  for (const auto& field : fields) texts.push_back(field.text);
+  return texts.join(kFieldGap);
+}
+}  // namespace
+
+QString RunControl::statusText() const { return joined(statusFields()); }
+
+void RunControl::showStatus() {
+  QList<StatusField> fields = statusFields();
+  statusLine->setToolTip(joined(fields));
+  // Fields drop whole, the least important first, until the rest fits; a line not laid out yet
+  // has no width to fit.
+  if (statusLine->isVisible()) {
+    const QFontMetrics metrics = statusLine->fontMetrics();
+    const int room = statusLine->contentsRect().width();
+    while (fields.size() > 1 && metrics.horizontalAdvance(joined(fields)) > room)
+      fields.erase(std::max_element(fields.begin(), fields.end(),
+                                    [](const StatusField& a, const StatusField& b) { return a.rank < b.rank; }));
+  }
+  statusLine->setText(joined(fields));
 }
 
 void RunControl::refreshStatus() {
   ticksPerSecond();
-  statusLine->setText(statusText());
+  if (!notice_.isEmpty() && wallTime() - noticeShown_ >= kNoticeTime) notice_.clear();
+  showStatus();
+}
+
+void RunControl::setWorldFile(const QString& name, bool unsaved) {
+  // A notice about one file says nothing of another.
+  if (!worldFile_.startsWith(name)) notice_.clear();
+  worldFile_ = unsaved ? name + QStringLiteral(" *") : name;
+  showStatus();
+}
+
+void RunControl::showNotice(const QString& text) {
+  notice_ = text;
+  noticeShown_ = wallTime();
+  showStatus();
+}
+
+void RunControl::setWarning(const QString& text) {
+  warning_ = text;
+  showStatus();
+}
+
+bool RunControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == statusLine && event->type() == QEvent::Resize) showStatus();
+  return QObject::eventFilter(watched, event);
 }

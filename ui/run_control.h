@@ -6,7 +6,9 @@
 
 #include "core/run_clock.h"
 
+#include <QList>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <chrono>
@@ -69,7 +71,19 @@ public:
   /// Ticks run since the world was last started (or since the start of an opened world's run).
   uint64_t ticks() const;
   void worldStarted(uint64_t ticksBefore = 0);
-  /// Tick, simulated time, ticks per second, population and the run's state.
+  /// The world's file name for the status line ("Untitled" for a world of no file of the
+  /// user's), marked when it has changes the file does not hold.
+  void setWorldFile(const QString& name, bool unsaved);
+  /// Shows `text` in place of the file name for a few seconds of wall time ("Saved NAME").
+  void showNotice(const QString& text);
+  /// A problem the status line shows until it is cleared with an empty text.
+  void setWarning(const QString& text);
+  struct StatusField {
+    QString text;
+    int rank;  ///< 0 for the field kept longest when the line is short of room
+  };
+  /// Tick, simulated time, ticks per second, population, the run's state, the file and a
+  /// warning, in full; the line shows as many of them as fit, the most important first.
   QString statusText() const;
   void refreshStatus();
 
@@ -84,6 +98,10 @@ private:
   double ticksPerSecond();
   /// True, with `since` moved to now, when `interval` of wall time has passed since it.
   bool intervalPassed(std::chrono::steady_clock::time_point& since, std::chrono::steady_clock::duration interval);
+  QList<StatusField> statusFields() const;
+  /// Puts as many fields as fit into the line.
+  void showStatus();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   Simulation& sim_;
   SchedulerHost& host_;
@@ -102,4 +120,8 @@ private:
   /// Tick counts at the status line's last refreshes, for the rate over about a second.
   std::deque<std::pair<std::chrono::steady_clock::time_point, uint64_t>> rateSamples_;
   double rate_ = 0;
+  QString worldFile_ = QStringLiteral("Untitled");
+  QString notice_;
+  std::chrono::steady_clock::time_point noticeShown_{};
+  QString warning_;
 };

@@ -9,9 +9,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <cmath>
@@ -20,9 +23,33 @@ namespace {
 /// A minute of evolution at the timer's pace.
 constexpr long long kTicksPerMinute = 6000;
 constexpr int kAutosaveIntervalMs = 3 * 60 * 1000;
-/// Present while a run that saves automatically is open; left behind when it did not close cleanly.
+/// Present while a run that saves automatically is open, left behind when it did not close
+/// cleanly; it says what that run's own automatic save holds (nothing before its first).
 const QString kRunningMarker = QStringLiteral("running");
 const QString kAutosaveName = QStringLiteral("autosave.kestrelle");
+const QString kLastSessionName = QStringLiteral("last-session.kestrelle");
+/// A copy of the last session while it is reopened, as keeping the running one replaces it.
+const QString kReopeningName = QStringLiteral("reopening.kestrelle");
+/// A session mark is a few short lines; anything longer is not one.
+constexpr qint64 kLargestSessionMark = 4096;
+
+/// The facts a session mark holds, or none when it names no automatic save (or is unreadable).
+std::optional<AutosaveFacts> readSessionMark(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QHash<QString, QString> values;
+  for (const QString& line : QString::fromUtf8(file.read(kLargestSessionMark)).split(QLatin1Char('\n'))) {
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals > 0) values.insert(line.left(equals), line.mid(equals + 1));
+  }
+  AutosaveFacts facts;
+  bool tickRead = false, populationRead = false;
+  facts.saved = QDateTime::fromString(values.value(QStringLiteral("saved")), Qt::ISODate);
+  facts.tick = values.value(QStringLiteral("tick")).toULongLong(&tickRead);
+  facts.population = values.value(QStringLiteral("population")).toLongLong(&populationRead);
+  if (!facts.saved.isValid() || !tickRead || !populationRead) return std::nullopt;
+  return facts;
+}
 
 /// The ticks the status line counts, and the clock's reading at the save.
 WorldFileExtras windowExtras(Simulation& sim, const LifeCell& clipboard, uint64_t ticks) {
@@ -42,9 +69,20 @@ WorldFiles::WorldFiles(QMainWindow& window, Simulation& sim, SeededRandom* gener
   mFileSave->setShortcut(QKeySequence::Save);
   mFileOpen = mFile->addAction(QStringLiteral("&Open World…"));
   mFileOpen->setShortcut(QKeySequence::Open);
+  mFileReopen = mFile->addAction(QStringLiteral("&Reopen Last Session"));
+  mFileReopen->setEnabled(false);
+  mFile->addSeparator();
+  mFileQuit = mFile->addAction(QStringLiteral("&Quit"));
+  mFileQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(mFileSave, &QAction::triggered, this, &WorldFiles::mFileSaveClick);
   connect(mFileOpen, &QAction::triggered, this, &WorldFiles::mFileOpenClick);
+  connect(mFileReopen, &QAction::triggered, this, &WorldFiles::mFileReopenClick);
+  // Quitting asks exactly what closing the window asks.
+  connect(mFileQuit, &QAction::triggered, &window, &QWidget::close);
+  connect(mFile, &QMenu::aboutToShow, this,
+          [this] { mFileReopen->setEnabled(!autosaveFolder_.isEmpty() && QFile::exists(lastSessionPath())); });
   setDialogs(nullptr);
+  showFileState();
 }
 
 WorldFiles::~WorldFiles() = default;
@@ -58,8 +96,24 @@ void WorldFiles::setDialogs(WorldFileDialogs* dialogs) {
 }
 
 void WorldFiles::tickEnded() {
-  ++ticksSinceSave_;
+  if (ticksSinceSave_++ == 0) showFileState();
   ++ticksSinceAutosave_;
+}
+
+void WorldFiles::worldSeeded() {
+  worldLive_ = true;
+  ticksSinceSave_ = 0;
+  setDocument({});
+}
+
+void WorldFiles::setDocument(const QString& path) {
+  worldPath_ = path;
+  showFileState();
+}
+
+void WorldFiles::showFileState() {
+  if (worldPath_.isEmpty()) run_.setWorldFile(QStringLiteral("Untitled"), false);
+  else run_.setWorldFile(QFileInfo(worldPath_).fileName(), ticksSinceSave_ > 0);
 }
 
 // The world waits while a dialog is open, so that what is saved is what the user saw.
@@ -81,7 +135,21 @@ void WorldFiles::mFileOpenClick() {
       const BusyGate::Guard dialog = busy_.enter(BusyGate::Work::LongCommand);
       path = dialogs_->askOpenPath();
     }
-    if (!path.isEmpty()) openWorld(path);
+    if (!path.isEmpty() && mayLeaveWorld()) openWorld(path);
+  });
+}
+
+void WorldFiles::mFileReopenClick() {
+  busy_.runWhenFree("reopen", [this] {
+    if (autosaveFolder_.isEmpty()) return;
+    const QString copy = QDir(autosaveFolder_).filePath(kReopeningName);
+    QFile::remove(copy);
+    if (!QFile::copy(lastSessionPath(), copy)) {
+      dialogs_->showError(QStringLiteral("Cannot reopen the last session: \"%1\" cannot be read.").arg(lastSessionPath()));
+      return;
+    }
+    if (mayLeaveWorld() && replaceWorld(copy)) setDocument({});
+    QFile::remove(copy);
   });
 }
 
@@ -94,12 +162,19 @@ bool WorldFiles::saveWorld(const QString& path) {
     dialogs_->showError(QString::fromStdString(*error));
     return false;
   }
-  worldPath_ = path;
   ticksSinceSave_ = 0;
+  setDocument(path);
+  run_.showNotice(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
   return true;
 }
 
 bool WorldFiles::openWorld(const QString& path) {
+  if (!replaceWorld(path)) return false;
+  setDocument(path);
+  return true;
+}
+
+bool WorldFiles::replaceWorld(const QString& path) {
   WorldFileExtras extras;
   const auto error = generator_ ? loadWorldFile(path.toStdString(), sim_, *generator_, extras)
                                 : std::optional<std::string>("Cannot open a world here: the random source cannot be set.");
@@ -109,8 +184,8 @@ bool WorldFiles::openWorld(const QString& path) {
   }
   clipboard_ = extras.clipboard.value_or(LifeCell{});
   run_.worldStarted(extras.tick);
-  worldPath_ = path;
   ticksSinceSave_ = 0;
+  worldLive_ = true;
   opened();
   return true;
 }
@@ -120,17 +195,40 @@ bool WorldFiles::mayClose() {
     busy_.runWhenFree("close", [this] { window_.close(); });
     return false;
   }
-  if (ticksSinceSave_ > kTicksPerMinute) {
-    const BusyGate::Guard dialog = busy_.enter(BusyGate::Work::LongCommand);
-    const WorldFileDialogs::UnsavedChoice choice = dialogs_->askUnsavedChanges();
-    bool keepOpen = choice == WorldFileDialogs::UnsavedChoice::Cancel;
-    if (choice == WorldFileDialogs::UnsavedChoice::Save) {
-      const QString path = worldPath_.isEmpty() ? dialogs_->askSavePath(worldPath_) : worldPath_;
-      keepOpen = path.isEmpty() || !saveWorld(path);
-    }
-    if (keepOpen) return false;
+  if (!mayLeaveWorld()) return false;
+  // A clean end: nothing of this run is left to restore.
+  if (!autosaveFolder_.isEmpty()) {
+    QFile::remove(sessionMarkPath());
+    QFile::remove(autosavePath());
   }
-  if (!autosaveFolder_.isEmpty()) QFile::remove(QDir(autosaveFolder_).filePath(kRunningMarker));
+  return true;
+}
+
+bool WorldFiles::mayLeaveWorld() {
+  const bool evolved = ticksSinceSave_ > kTicksPerMinute;
+  if (!worldPath_.isEmpty() && evolved && !askToSave()) return false;
+  return keepLastSession() || !evolved || !worldPath_.isEmpty() || askToSave();
+}
+
+bool WorldFiles::askToSave() {
+  const BusyGate::Guard dialog = busy_.enter(BusyGate::Work::LongCommand);
+  const QString question =
+      worldPath_.isEmpty()
+          ? QStringLiteral("The world has evolved and could not be kept as the last session. Save it to a file?")
+          : QStringLiteral("The world has evolved since it was last saved to \"%1\". Save it there?")
+                .arg(QFileInfo(worldPath_).fileName());
+  const WorldFileDialogs::UnsavedChoice choice = dialogs_->askUnsavedChanges(question);
+  if (choice != WorldFileDialogs::UnsavedChoice::Save) return choice == WorldFileDialogs::UnsavedChoice::Discard;
+  const QString path = worldPath_.isEmpty() ? dialogs_->askSavePath(worldPath_) : worldPath_;
+  return !path.isEmpty() && saveWorld(path);
+}
+
+bool WorldFiles::keepLastSession() {
+  if (!worldLive_) return true;  // nothing ran that could be kept
+  if (autosaveFolder_.isEmpty() || !generator_ ||
+      saveWorldFile(lastSessionPath().toStdString(), sim_, *generator_, windowExtras(sim_, clipboard_, run_.ticks())))
+    return false;
+  mFileReopen->setEnabled(true);
   return true;
 }
 
@@ -138,12 +236,37 @@ QString WorldFiles::autosavePath() const {
   return autosaveFolder_.isEmpty() ? QString() : QDir(autosaveFolder_).filePath(kAutosaveName);
 }
 
+QString WorldFiles::lastSessionPath() const {
+  return autosaveFolder_.isEmpty() ? QString() : QDir(autosaveFolder_).filePath(kLastSessionName);
+}
+
+QString WorldFiles::sessionMarkPath() const { return QDir(autosaveFolder_).filePath(kRunningMarker); }
+
+bool WorldFiles::writeSessionMark(const std::optional<AutosaveFacts>& autosaved) {
+  QSaveFile mark(sessionMarkPath());
+  if (!mark.open(QIODevice::WriteOnly)) return false;
+  if (autosaved)
+    mark.write(QStringLiteral("saved=%1\ntick=%2\npopulation=%3\n")
+                   .arg(autosaved->saved.toUTC().toString(Qt::ISODate))
+                   .arg(autosaved->tick)
+                   .arg(autosaved->population)
+                   .toUtf8());
+  return mark.commit();
+}
+
 void WorldFiles::enableAutosave(const QString& folder) {
-  if (folder.isEmpty() || !QDir().mkpath(folder)) return;
+  if (folder.isEmpty()) return;
+  if (!QDir().mkpath(folder)) {
+    run_.setWarning(QStringLiteral("Autosave failed"));
+    return;
+  }
   autosaveFolder_ = folder;
-  QFile marker(QDir(folder).filePath(kRunningMarker));
-  restoreOffered_ = marker.exists() && QFile::exists(autosavePath());
-  if (marker.open(QIODevice::WriteOnly)) marker.close();
+  // Only the last run's own automatic save is offered: its mark names it. A run that ended
+  // before its first automatic save names none, and an older file left beside it is not its.
+  lastRunAutosave_ = readSessionMark(sessionMarkPath());
+  if (!QFile::exists(autosavePath())) lastRunAutosave_.reset();
+  run_.setWarning(writeSessionMark(std::nullopt) ? QString() : QStringLiteral("Autosave failed"));
+  mFileReopen->setEnabled(QFile::exists(lastSessionPath()));
   if (!autosaveTimer_) {
     autosaveTimer_ = new QTimer(this);
     connect(autosaveTimer_, &QTimer::timeout, this, [this] { busy_.runWhenFree("autosave", [this] { autosave(); }); });
@@ -151,21 +274,24 @@ void WorldFiles::enableAutosave(const QString& folder) {
   autosaveTimer_->start(kAutosaveIntervalMs);
 }
 
-// An automatic save keeps the user's own file and its unsaved state as they are; a failure is
-// left silent, as the next one may succeed and the user's own saves report theirs.
+// An automatic save keeps the user's own file and its unsaved state as they are. A failure shows
+// in the status line until one succeeds, as nothing of the run is kept meanwhile.
 void WorldFiles::autosave() {
   if (autosaveFolder_.isEmpty() || ticksSinceAutosave_ == 0 || !generator_) return;
-  if (!saveWorldFile(autosavePath().toStdString(), sim_, *generator_, windowExtras(sim_, clipboard_, run_.ticks())))
-    ticksSinceAutosave_ = 0;
+  const bool saved =
+      !saveWorldFile(autosavePath().toStdString(), sim_, *generator_, windowExtras(sim_, clipboard_, run_.ticks())) &&
+      writeSessionMark(AutosaveFacts{now(), run_.ticks(), sim_.population});
+  if (saved) ticksSinceAutosave_ = 0;
+  run_.setWarning(saved ? QString() : QStringLiteral("Autosave failed"));
 }
 
 bool WorldFiles::startFromFile() {
-  QString path = startPath_;
-  if (path.isEmpty() && restoreOffered_) {
-    restoreOffered_ = false;
-    if (dialogs_->askRestoreAutosave()) path = autosavePath();
-  }
-  if (path.isEmpty() || !openWorld(path)) return false;
-  if (path == autosavePath()) worldPath_.clear();  // the user's next save asks where
+  if (!startPath_.isEmpty()) return openWorld(startPath_);
+  if (!lastRunAutosave_) return false;
+  const AutosaveFacts facts = *lastRunAutosave_;
+  lastRunAutosave_.reset();
+  if (!dialogs_->askRestoreAutosave(restoreQuestion(facts, now())) || !replaceWorld(autosavePath())) return false;
+  // Until this run saves automatically, its own save is the one it started from.
+  writeSessionMark(facts);
   return true;
 }

@@ -1,17 +1,21 @@
 #pragma once
-// The File menu: saving and opening worlds, the question when closing with unsaved changes, and
-// the automatic save that a run which did not close cleanly can be restored from. Saving and
-// opening wait until the window is not busy, so that a file always holds a state between two
-// ticks and an opened world never replaces the one under a running tick or seeding.
+// The File menu: saving and opening worlds, the last session, and the automatic save that a run
+// which did not close cleanly can be restored from. A world the user saved or opened is their
+// document: leaving it with unsaved changes asks first. Any other world is kept quietly as the
+// last session when it is closed or replaced. Saving and opening wait until the window is not
+// busy, so that a file always holds a state between two ticks and an opened world never
+// replaces the one under a running tick or seeding.
 
 #include "core/cell.h"
 #include "ui/world_file_dialogs.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BusyGate;
 class QAction;
@@ -36,40 +40,66 @@ public:
   QMenu* mFile;
   QAction* mFileSave;
   QAction* mFileOpen;
+  QAction* mFileReopen;  ///< "Reopen Last Session", enabled while there is one
+  QAction* mFileQuit;
 
   /// Runs after a file's world replaced the running one, for the window to show it.
   std::function<void()> opened = [] {};
+
+  /// The wall clock the automatic save is dated by (tests set it by hand).
+  std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
 
   /// `dialogs`: null shows real Qt dialogs.
   void setDialogs(WorldFileDialogs* dialogs);
   /// The world to start with instead of seeding (the program's command line).
   void openAtStart(const QString& path) { startPath_ = path; }
-  /// Saves the running world every few minutes into `folder`, and offers at the first activation
-  /// to restore that save when the last run did not close cleanly.
+  /// Saves the running world every few minutes into `folder`, keeps the last session there,
+  /// and offers at the first activation to restore the automatic save of a last run that did
+  /// not close cleanly.
   void enableAutosave(const QString& folder);
 
   void mFileSaveClick();
   void mFileOpenClick();
-  /// True when the world was saved; false (with a message shown) when it was not.
+  void mFileReopenClick();
+  /// True when the world was saved and the file is now the user's document; false (with a
+  /// message shown) when it was not.
   bool saveWorld(const QString& path);
-  /// True when the world was replaced by the file's; false (with a message) leaves it as it was.
+  /// True when the world was replaced by the file's, which is now the user's document; false
+  /// (with a message) leaves it as it was.
   bool openWorld(const QString& path);
   QString autosavePath() const;
+  QString lastSessionPath() const;
   /// Saves the running world to autosavePath() now, when it ran since the last time.
   void autosave();
 
   /// At the first activation: opens the world to start with, or the automatic save when the
   /// user wants it back. False when no world was opened.
   bool startFromFile();
-  /// A world was seeded afresh: nothing of it waits to be saved.
-  void worldSeeded() { ticksSinceSave_ = 0; }
+  /// A world was seeded afresh: a new world, of no file yet.
+  void worldSeeded();
   /// Counts a tick that ran.
   void tickEnded();
-  /// Whether the window may close now. While it is busy the close waits for it (false); after
-  /// a minute of unsaved evolution the user may save first or stay.
+  /// Whether the window may close now. While it is busy the close waits for it (false); the
+  /// world is left as mayLeaveWorld() says.
   bool mayClose();
 
 private:
+  /// Whether the running world may be left (closed or replaced). A document with a minute of
+  /// unsaved evolution asks to save it first, to go on without it, or to stay. Any world left
+  /// is kept as the last session; one that cannot be kept asks, after a minute of evolution.
+  bool mayLeaveWorld();
+  bool askToSave();
+  /// Saves the running world quietly to lastSessionPath(); false when it could not.
+  bool keepLastSession();
+  /// Replaces the running world by the file's; false (with a message) leaves it as it was.
+  bool replaceWorld(const QString& path);
+  /// The file the user saved or opened, or none; shown in the status line.
+  void setDocument(const QString& path);
+  void showFileState();
+  /// This run's mark in the autosave folder, naming what its automatic save holds, if any.
+  bool writeSessionMark(const std::optional<AutosaveFacts>& autosaved);
+  QString sessionMarkPath() const;
+
   QMainWindow& window_;
   Simulation& sim_;
   SeededRandom* generator_;
@@ -79,9 +109,10 @@ private:
   std::unique_ptr<WorldFileDialogs> ownDialogs_;
   WorldFileDialogs* dialogs_ = nullptr;
   QString startPath_;
-  QString worldPath_;       ///< the file last saved or opened
-  QString autosaveFolder_;  ///< empty: no automatic saves
-  bool restoreOffered_ = false;
+  QString worldPath_;       ///< the user's document: the file last saved or opened, or none
+  QString autosaveFolder_;  ///< empty: no automatic saves and no last session
+  std::optional<AutosaveFacts> lastRunAutosave_;  ///< of a last run that did not close cleanly
+  bool worldLive_ = false;  ///< a world was seeded or opened, so there is one to keep
   long long ticksSinceSave_ = 0;  ///< ticks run since the world was started, opened or last saved
   long long ticksSinceAutosave_ = 0;
   QTimer* autosaveTimer_ = nullptr;

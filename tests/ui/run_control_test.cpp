@@ -244,11 +244,12 @@ TEST(StatusLine, ShowsTickTimeRatePopulationAndState) {
   EXPECT_TRUE(text.startsWith(QStringLiteral("Tick 150 "))) << text.toStdString();
   EXPECT_NE(text.indexOf(QStringLiteral("Time 0:00:01.5")), -1) << text.toStdString();
   EXPECT_NE(text.indexOf(QStringLiteral("Population %1").arg(w.sim.population)), -1) << text.toStdString();
-  EXPECT_TRUE(text.endsWith(QStringLiteral("Paused"))) << text.toStdString();
+  const auto state = [&run] { return run.statusText().split(QStringLiteral("   ")).value(4); };
+  EXPECT_EQ(state(), QStringLiteral("Paused")) << text.toStdString();
   run.setSpeed(RunSpeed::Fast);
-  EXPECT_TRUE(run.statusText().endsWith(QStringLiteral("Paused (Fast)")));
+  EXPECT_EQ(state(), QStringLiteral("Paused (Fast)"));
   run.setPaused(false);
-  EXPECT_TRUE(run.statusText().endsWith(QStringLiteral("Fast")));
+  EXPECT_EQ(state(), QStringLiteral("Fast"));
 
   run.refreshStatus();
   EXPECT_EQ(run.statusLine->text(), run.statusText());
@@ -269,6 +270,44 @@ TEST(StatusLine, SitsBelowTheControlsWhichKeepTheirDesignArea) {
   // However long its text, the line leaves the window free to shrink as far as before.
   f.window.runControl->statusLine->setText(QString(300, QLatin1Char('x')));
   EXPECT_LT(f.window.minimumSizeHint().width(), 100);
+}
+
+// A narrow window shows the fields that fit, whole, the more important ones first.
+TEST(StatusLine, DropsWholeFieldsTheLeastImportantFirstWhenTheWindowIsNarrow) {
+  RunningWindow w;
+  RunControl& run = w.run;
+  run.wallTime = [] { return std::chrono::steady_clock::time_point{}; };  // the rate stays as it is
+  run.setPaused(true);
+  for (int i = 0; i < 12; ++i) run.singleTick();
+  run.setWorldFile(QStringLiteral("a-rather-long-world-name.kestrelle"), true);
+  run.setWarning(QStringLiteral("Autosave failed"));
+  w.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+  const QStringList all = run.statusText().split(QStringLiteral("   "));
+  // Tick, run state, warning, population, file, time, rate.
+  const QList<int> importance = {0, 4, 6, 3, 5, 1, 2};
+  ASSERT_EQ(all.size(), importance.size()) << run.statusText().toStdString();
+  int fewest = int(all.size());
+  for (const int width : {300, 360, 450, 560, 700, 3000}) {
+    w.window.resize(width, 250);
+    QCoreApplication::processEvents();
+    const QString shown = run.statusLine->text();
+    SCOPED_TRACE(QStringLiteral("%1 px: %2").arg(width).arg(shown).toStdString());
+    const QStringList fields = shown.split(QStringLiteral("   "));
+    // The fields shown are the most important ones, in their places and whole.
+    QStringList expected;
+    for (const QString& field : all)
+      if (importance.indexOf(int(all.indexOf(field))) < fields.size()) expected.push_back(field);
+    EXPECT_EQ(fields, expected);
+    ASSERT_GE(fields.size(), 2) << "tick and run state always fit";
+    EXPECT_LE(run.statusLine->fontMetrics().horizontalAdvance(shown), run.statusLine->contentsRect().width());
+    EXPECT_EQ(run.statusLine->toolTip(), run.statusText());
+    fewest = std::min(fewest, int(fields.size()));
+    if (width == 3000) {
+      EXPECT_EQ(shown, run.statusText());
+    }
+  }
+  EXPECT_LT(fewest, all.size()) << "the narrowest window shows fewer fields";
 }
 
 TEST(RunKeys, SpaceAndPeriodReachTheRunMenuWhileAFocusedButtonStillClicksOnSpace) {

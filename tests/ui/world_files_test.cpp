@@ -8,9 +8,13 @@
 #include <QAction>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +25,14 @@ public:
   QString askSavePath(const QString&) override { return next("save"); }
   QString askOpenPath() override { return next("open"); }
   void showError(const QString& message) override { errors.push_back(message); }
-  UnsavedChoice askUnsavedChanges() override {
+  UnsavedChoice askUnsavedChanges(const QString& question) override {
     asked.push_back("unsaved");
+    questions.push_back(question);
     return unsavedChoice;
   }
-  bool askRestoreAutosave() override {
+  bool askRestoreAutosave(const QString& question) override {
     asked.push_back("restore");
+    questions.push_back(question);
     return restore;
   }
   QString next(const char* question) {
@@ -34,7 +40,7 @@ public:
     inTickWhenAsked.push_back(sim && sim->scheduler.inTick);
     return paths.empty() ? QString() : paths.takeFirst();
   }
-  QStringList paths, errors;
+  QStringList paths, errors, questions;
   std::vector<std::string> asked;
   std::vector<bool> inTickWhenAsked;
   UnsavedChoice unsavedChoice = UnsavedChoice::Cancel;
@@ -47,6 +53,7 @@ struct WorldFilesWindow : ::testing::Test {
     fixture.window.worldFiles->setDialogs(&files);
     files.sim = &fixture.sim;
     fixture.loadAndLayOut();
+    fixture.window.formActivate();
     startHeadlessWorld(fixture.sim, 30, 6);
     // The test runs the ticks; the timer stays enabled, as ticks run only while it is.
     fixture.window.tmrMultiTask->start(1 << 30);
@@ -69,6 +76,8 @@ TEST_F(WorldFilesWindow, TheFileMenuComesBeforeOptionsWithItsShortcuts) {
   EXPECT_EQ(menus[1]->text(), QStringLiteral("&Options"));
   EXPECT_EQ(fixture.window.worldFiles->mFileSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
   EXPECT_EQ(fixture.window.worldFiles->mFileOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  EXPECT_EQ(fixture.window.worldFiles->mFileQuit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+  EXPECT_FALSE(fixture.window.worldFiles->mFileReopen->isEnabled()) << "no last session without a folder for it";
   EXPECT_EQ(fixture.window.mOptions->actions().size(), kRuleCount + 1);
 }
 
@@ -179,8 +188,8 @@ TEST_F(WorldFilesWindow, FailuresAreShownAndTheWorldGoesOn) {
   EXPECT_EQ(computeStateHash(fixture.sim), before);
 }
 
-TEST_F(WorldFilesWindow, ClosingAfterAMinuteOfEvolutionAsksToSave) {
-  fixture.window.formActivate();
+// Without a folder for the last session the world cannot be kept quietly, so closing asks.
+TEST_F(WorldFilesWindow, ClosingAWorldThatCannotBeKeptAsksAfterAMinuteOfEvolution) {
   tick(6001);
   files.unsavedChoice = WorldFileDialogs::UnsavedChoice::Cancel;
   EXPECT_FALSE(fixture.window.close());
@@ -191,10 +200,219 @@ TEST_F(WorldFilesWindow, ClosingAfterAMinuteOfEvolutionAsksToSave) {
   EXPECT_EQ(files.asked, (std::vector<std::string>{"unsaved", "unsaved", "save"}));
 }
 
+/// The state hash of the world in `path`, loaded beside the window's.
+uint64_t hashOfFile(const QString& path) {
+  SeededRandom random(3);
+  ManualClock clock(0);
+  Simulation world(random, clock);
+  WorldFileExtras extras;
+  const auto error = loadWorldFile(path.toStdString(), world, random, extras);
+  EXPECT_FALSE(error) << *error;
+  return computeStateHash(world);
+}
+
+QString fileField(const QString& statusText) { return statusText.split(QStringLiteral("   ")).last(); }
+
+/// How the world came to be the one running when the window closes.
+struct ClosingCase {
+  const char* name;
+  void (*prepare)(WorldFilesWindow&);
+  bool asks;  ///< whether closing after a minute of evolution asks
+};
+
+struct ClosingAsks : WorldFilesWindow, ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingAsks, OnlyAboutAWorldTheUserSavedOrOpenedAndKeepsEveryOtherQuietly) {
+  WorldFiles& worldFiles = *fixture.window.worldFiles;
+  worldFiles.enableAutosave(folder.path());
+  GetParam().prepare(*this);
+  files.asked.clear();
+  tick(6001);
+  files.unsavedChoice = WorldFileDialogs::UnsavedChoice::Cancel;
+  if (GetParam().asks) {
+    const bool keptBefore = QFile::exists(worldFiles.lastSessionPath());
+    const uint64_t lastSession = keptBefore ? hashOfFile(worldFiles.lastSessionPath()) : 0;
+    EXPECT_FALSE(fixture.window.close());
+    ASSERT_EQ(files.asked, std::vector<std::string>{"unsaved"});
+    EXPECT_TRUE(files.questions.last().contains(QStringLiteral("\"doc.kestrelle\""))) << files.questions.last().toStdString();
+    // A cancelled close leaves the last session as it was.
+    ASSERT_EQ(QFile::exists(worldFiles.lastSessionPath()), keptBefore);
+    if (keptBefore) {
+      EXPECT_EQ(hashOfFile(worldFiles.lastSessionPath()), lastSession);
+    }
+    // Save writes to the user's file without asking where.
+    files.unsavedChoice = WorldFileDialogs::UnsavedChoice::Save;
+    const uint64_t closing = computeStateHash(fixture.sim);
+    EXPECT_TRUE(fixture.window.close());
+    EXPECT_EQ(files.asked, (std::vector<std::string>{"unsaved", "unsaved"}));
+    EXPECT_EQ(hashOfFile(file("doc.kestrelle")), closing);
+  } else {
+    const uint64_t closing = computeStateHash(fixture.sim);
+    EXPECT_TRUE(fixture.window.close());
+    EXPECT_TRUE(files.asked.empty());
+    EXPECT_EQ(hashOfFile(worldFiles.lastSessionPath()), closing);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorldFilesWindow, ClosingAsks,
+    ::testing::Values(ClosingCase{"NothingSavedOrOpened", [](WorldFilesWindow&) {}, false},
+                      ClosingCase{"SavedByTheUser",
+                                  [](WorldFilesWindow& t) {
+                                    t.files.paths = {t.file("doc.kestrelle")};
+                                    t.fixture.window.worldFiles->mFileSave->trigger();
+                                  },
+                                  true},
+                      ClosingCase{"OpenedByTheUser",
+                                  [](WorldFilesWindow& t) {
+                                    ASSERT_FALSE(saveWorldFile(t.file("doc.kestrelle").toStdString(), t.fixture.sim,
+                                                               t.random, {}));
+                                    t.files.paths = {t.file("doc.kestrelle")};
+                                    t.fixture.window.worldFiles->mFileOpen->trigger();
+                                  },
+                                  true},
+                      ClosingCase{"SavedThenRestarted",
+                                  [](WorldFilesWindow& t) {
+                                    t.files.paths = {t.file("doc.kestrelle")};
+                                    t.fixture.window.worldFiles->mFileSave->trigger();
+                                    t.fixture.window.postInitialize(3);
+                                    startHeadlessWorld(t.fixture.sim, 30, 6);
+                                  },
+                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// What Open World (Ctrl+O) does to the running world, asked or not.
+struct OpenCase {
+  const char* name;
+  bool document;  ///< the running world was saved by the user
+  WorldFileDialogs::UnsavedChoice choice;
+  bool replaced;
+};
+
+struct OpenWorldKey : WorldFilesWindow, ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenWorldKey, NeverLosesTheRunningWorld) {
+  const OpenCase& c = GetParam();
+  WorldFiles& worldFiles = *fixture.window.worldFiles;
+  RunControl& run = *fixture.window.runControl;
+  auto wall = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  run.wallTime = [&] { return wall; };
+  fixture.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window));
+  worldFiles.enableAutosave(folder.path());
+  ASSERT_FALSE(saveWorldFile(file("other.kestrelle").toStdString(), fixture.sim, random, {}));
+  const uint64_t other = computeStateHash(fixture.sim);
+  if (c.document) {
+    files.paths = {file("doc.kestrelle")};
+    worldFiles.mFileSave->trigger();
+  }
+  tick(6001);
+  const uint64_t running = computeStateHash(fixture.sim);
+  const uint64_t ticks = run.ticks();
+  files.asked.clear();
+  files.unsavedChoice = c.choice;
+  files.paths = {file("other.kestrelle")};
+  QTest::keyClick(&fixture.window, Qt::Key_O, Qt::ControlModifier);
+
+  const auto expectedQuestions =
+      c.document ? std::vector<std::string>{"open", "unsaved"} : std::vector<std::string>{"open"};
+  EXPECT_EQ(files.asked, expectedQuestions);
+  EXPECT_TRUE(files.errors.isEmpty()) << files.errors.join(' ').toStdString();
+  wall += std::chrono::seconds(5);  // past the notice of the save
+  run.refreshStatus();
+  if (!c.replaced) {
+    EXPECT_EQ(computeStateHash(fixture.sim), running);
+    EXPECT_EQ(run.ticks(), ticks);
+    EXPECT_EQ(fileField(run.statusText()), QStringLiteral("doc.kestrelle *"));
+    return;
+  }
+  EXPECT_EQ(computeStateHash(fixture.sim), other);
+  EXPECT_EQ(fileField(run.statusText()), QStringLiteral("other.kestrelle"));
+  if (c.choice == WorldFileDialogs::UnsavedChoice::Save) {
+    EXPECT_EQ(hashOfFile(file("doc.kestrelle")), running);
+  }
+  // Whatever the answer, the world left is the last session.
+  worldFiles.mFileReopen->trigger();
+  EXPECT_EQ(computeStateHash(fixture.sim), running);
+  EXPECT_EQ(run.ticks(), ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorldFilesWindow, OpenWorldKey,
+    ::testing::Values(OpenCase{"NoFileKeptQuietly", false, WorldFileDialogs::UnsavedChoice::Cancel, true},
+                      OpenCase{"DocumentCancelled", true, WorldFileDialogs::UnsavedChoice::Cancel, false},
+                      OpenCase{"DocumentDiscarded", true, WorldFileDialogs::UnsavedChoice::Discard, true},
+                      OpenCase{"DocumentSaved", true, WorldFileDialogs::UnsavedChoice::Save, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldFilesWindow, QuitWithCtrlQAsksAsClosingDoes) {
+  fixture.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window));
+  fixture.window.worldFiles->enableAutosave(folder.path());
+  files.paths = {file("doc.kestrelle")};
+  fixture.window.worldFiles->mFileSave->trigger();
+  tick(6001);
+  files.asked.clear();
+  files.unsavedChoice = WorldFileDialogs::UnsavedChoice::Cancel;
+  QTest::keyClick(&fixture.window, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(fixture.window.isVisible());
+  files.unsavedChoice = WorldFileDialogs::UnsavedChoice::Discard;
+  QTest::keyClick(&fixture.window, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(fixture.window.isVisible());
+  EXPECT_EQ(files.asked, (std::vector<std::string>{"unsaved", "unsaved"}));
+}
+
+TEST_F(WorldFilesWindow, TheStatusLineNamesTheFileMarksUnsavedChangesAndTellsOfASave) {
+  RunControl& run = *fixture.window.runControl;
+  auto wall = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  run.wallTime = [&] { return wall; };
+  tick(1);
+  EXPECT_EQ(fileField(run.statusText()), QStringLiteral("Untitled"));
+  files.paths = {file("w.kestrelle")};
+  fixture.window.worldFiles->mFileSave->trigger();
+  EXPECT_EQ(fileField(run.statusLine->text()), QStringLiteral("Saved w.kestrelle"));
+  tick(1);
+  wall += std::chrono::seconds(3);
+  run.refreshStatus();
+  EXPECT_EQ(fileField(run.statusLine->text()), QStringLiteral("Saved w.kestrelle"));
+  wall += std::chrono::seconds(2);
+  run.refreshStatus();
+  EXPECT_EQ(fileField(run.statusLine->text()), QStringLiteral("w.kestrelle *"));
+
+  files.paths = {file("w.kestrelle")};
+  fixture.window.worldFiles->mFileOpen->trigger();
+  EXPECT_EQ(fileField(run.statusText()), QStringLiteral("w.kestrelle"));
+  tick(1);
+  EXPECT_EQ(fileField(run.statusText()), QStringLiteral("w.kestrelle *"));
+}
+
+TEST_F(WorldFilesWindow, AFailedAutosaveIsShownUntilOneSucceeds) {
+  WorldFiles& worldFiles = *fixture.window.worldFiles;
+  RunControl& run = *fixture.window.runControl;
+  const QString failed = QStringLiteral("Autosave failed");
+  worldFiles.enableAutosave(folder.path());
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("autosave.kestrelle")));  // a folder in the save's place
+  tick(1);
+  worldFiles.autosave();
+  EXPECT_EQ(fileField(run.statusText()), failed);
+  ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("autosave.kestrelle")));
+  worldFiles.autosave();
+  EXPECT_FALSE(run.statusText().contains(failed)) << run.statusText().toStdString();
+  EXPECT_TRUE(QFile::exists(worldFiles.autosavePath()));
+
+  QFile plain(file("plain"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  worldFiles.enableAutosave(file("plain/autosaves"));  // a folder that cannot be made
+  EXPECT_EQ(fileField(run.statusText()), failed);
+}
+
 /// Another run of the program started with automatic saves in `folder`, up to its activation.
 struct LaterStart {
-  LaterStart(const QString& folder, uint64_t seed) : random(seed) {
+  LaterStart(const QString& folder, uint64_t seed, bool restore = true, const QDateTime& now = {}) : random(seed) {
+    files.restore = restore;
     fixture.window.worldFiles->setDialogs(&files);
+    if (now.isValid()) fixture.window.worldFiles->now = [now] { return now; };
     fixture.window.worldFiles->enableAutosave(folder);
     fixture.loadAndLayOut();
     fixture.window.formActivate();
@@ -204,17 +422,54 @@ struct LaterStart {
   CannedFileDialogs files;
 };
 
-TEST_F(WorldFilesWindow, ARunThatDidNotCloseCleanlyIsOfferedItsAutosave) {
+TEST_F(WorldFilesWindow, ClosingKeepsTheLastSessionWhichReopenBringsBackExactly) {
+  WorldFiles& worldFiles = *fixture.window.worldFiles;
+  worldFiles.enableAutosave(folder.path());
+  EXPECT_FALSE(worldFiles.mFileReopen->isEnabled());
+  tick(30);
+  const uint64_t closed = computeStateHash(fixture.sim);
+  const uint64_t ticks = fixture.window.runControl->ticks();
+  EXPECT_TRUE(fixture.window.close());
+  EXPECT_TRUE(files.asked.empty());
+
+  LaterStart next(folder.path(), 3);
+  EXPECT_TRUE(next.files.asked.empty()) << "the last run closed cleanly";
+  WorldFiles& nextFiles = *next.fixture.window.worldFiles;
+  ASSERT_TRUE(nextFiles.mFileReopen->isEnabled());
+  const uint64_t fresh = computeStateHash(next.fixture.sim);
+  ASSERT_NE(fresh, closed);
+  nextFiles.mFileReopen->trigger();
+  EXPECT_EQ(computeStateHash(next.fixture.sim), closed);
+  EXPECT_EQ(next.fixture.window.runControl->ticks(), ticks);
+  EXPECT_EQ(fileField(next.fixture.window.runControl->statusText()), QStringLiteral("Untitled"));
+  // The world it replaced is the last session in its turn.
+  nextFiles.mFileReopen->trigger();
+  EXPECT_EQ(computeStateHash(next.fixture.sim), fresh);
+  EXPECT_TRUE(next.files.asked.empty());
+  EXPECT_TRUE(next.files.errors.isEmpty()) << next.files.errors.join(' ').toStdString();
+}
+
+TEST_F(WorldFilesWindow, ARunThatDidNotCloseCleanlyIsOfferedItsAutosaveWithWhenTickAndPopulation) {
+  const QDateTime savedAt(QDate(2026, 5, 4), QTime(10, 30), Qt::UTC);
+  fixture.window.worldFiles->now = [&] { return savedAt; };
   fixture.window.worldFiles->enableAutosave(folder.path());
-  fixture.window.formActivate();
   tick(5);
   fixture.window.worldFiles->autosave();
   const uint64_t autosaved = computeStateHash(fixture.sim);
+  const AutosaveFacts facts{savedAt, fixture.window.runControl->ticks(), fixture.sim.population};
+  ASSERT_GT(facts.population, 0);
   ASSERT_TRUE(QFile::exists(fixture.window.worldFiles->autosavePath()));
 
   // The first window never closes: the next start finds its mark.
-  LaterStart next(folder.path(), 3);
+  const QDateTime later = savedAt.addSecs(12 * 60);
+  LaterStart next(folder.path(), 3, true, later);
   EXPECT_EQ(next.files.asked, std::vector<std::string>{"restore"});
+  const QString question = next.files.questions.value(0);
+  EXPECT_EQ(question, restoreQuestion(facts, later));
+  for (const QString& part : {QStringLiteral("tick %1").arg(facts.tick),
+                              QStringLiteral("population of %1").arg(facts.population),
+                              QStringLiteral("(12 minutes ago)")})
+    EXPECT_TRUE(question.contains(part)) << question.toStdString();
   EXPECT_EQ(computeStateHash(next.fixture.sim), autosaved);
   EXPECT_TRUE(next.fixture.calls.empty()) << "a restored world is not seeded";
   EXPECT_TRUE(next.fixture.window.close());
@@ -222,4 +477,41 @@ TEST_F(WorldFilesWindow, ARunThatDidNotCloseCleanlyIsOfferedItsAutosave) {
   LaterStart third(folder.path(), 4);
   EXPECT_TRUE(third.files.asked.empty()) << "the last run closed cleanly";
 }
+
+/// A run that saved automatically and did not close, then a second run that ended as given,
+/// then a third: only the second run's own automatic save may be offered to the third.
+struct EarlierRuns {
+  const char* name;
+  bool firstClosesCleanly;
+  bool secondRestores;  ///< the second run's answer, when it is asked
+  bool thirdOffered;
+};
+
+struct StaleAutosave : WorldFilesWindow, ::testing::WithParamInterface<EarlierRuns> {};
+
+TEST_P(StaleAutosave, IsNotOfferedAfterACrashBeforeTheFirstAutosaveOfTheRun) {
+  const EarlierRuns& runs = GetParam();
+  fixture.window.worldFiles->enableAutosave(folder.path());
+  tick(5);
+  fixture.window.worldFiles->autosave();
+  const uint64_t autosaved = computeStateHash(fixture.sim);
+  if (runs.firstClosesCleanly) {
+    ASSERT_TRUE(fixture.window.close());
+  }
+
+  const LaterStart second(folder.path(), 3, runs.secondRestores);
+  EXPECT_EQ(second.files.asked.size(), runs.firstClosesCleanly ? 0u : 1u);
+  // The second run ends without closing, before it saved automatically.
+  LaterStart third(folder.path(), 4);
+  EXPECT_EQ(third.files.asked.size(), runs.thirdOffered ? 1u : 0u);
+  if (runs.thirdOffered) {
+    EXPECT_EQ(computeStateHash(third.fixture.sim), autosaved);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldFilesWindow, StaleAutosave,
+                         ::testing::Values(EarlierRuns{"CleanEndThenCrash", true, false, false},
+                                           EarlierRuns{"RestoreDeclinedThenCrash", false, false, false},
+                                           EarlierRuns{"RestoredThenCrash", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

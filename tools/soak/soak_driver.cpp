@@ -46,8 +46,8 @@ public:
   QString askSavePath(const QString&) override { return path; }
   QString askOpenPath() override { return path; }
   void showError(const QString&) override { ++errors; }
-  UnsavedChoice askUnsavedChanges() override { return UnsavedChoice::Cancel; }
-  bool askRestoreAutosave() override { return false; }
+  UnsavedChoice askUnsavedChanges(const QString&) override { return UnsavedChoice::Discard; }
+  bool askRestoreAutosave(const QString&) override { return false; }
 };
 
 const std::array<const char*, 16> kCountTexts = {

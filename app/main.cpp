@@ -40,10 +40,11 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Kestrelle"));
   SystemClock clock;
   Simulation sim(random, clock);
-  const std::unique_ptr<ToneOutput> tones = makeSystemToneOutput();
-  MelodyPlayer melodies(*tones, clock);
-  sim.sounds = &melodies;
   formLife window(sim, nullptr, &random, !options.seed);
+  // The run's clock, which keeps its offset after a fast run, so that a melody does not restart.
+  const std::unique_ptr<ToneOutput> tones = makeSystemToneOutput();
+  MelodyPlayer melodies(*tones, window.runControl->runClock());
+  sim.sounds = &melodies;
   // Tones block the program for their length; a fast run goes on without them.
   QObject::connect(window.runControl, &RunControl::speedChanged, [&melodies](bool fast) { melodies.muted = fast; });
   window.runControl->setSpeed(options.fast ? RunSpeed::Fast : RunSpeed::Normal);

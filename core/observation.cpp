@@ -7,8 +7,9 @@ bool isFollowedCell(const FollowedOrganism& f, float x, float y) {
   return f.following && !f.died && f.column == worldColumn(x) && f.row == worldRow(y);
 }
 
-void endFollowing(Simulation& sim) {
+void endFollowing(Simulation& sim, bool replaced = false) {
   sim.observation.followed.died = true;
+  sim.observation.followed.replaced = replaced;
   sim.observation.followed.diedAtTick = sim.observation.ticks;
 }
 }  // namespace
@@ -22,6 +23,10 @@ void noteTick(Simulation& sim) { ++sim.observation.ticks; }
 void noteDeath(Simulation& sim, float x, float y) {
   ++sim.observation.events.deaths;
   if (isFollowedCell(sim.observation.followed, x, y)) endFollowing(sim);
+}
+
+void noteBirth(Simulation& sim, float x, float y) {
+  if (isFollowedCell(sim.observation.followed, x, y)) endFollowing(sim, true);
 }
 
 void noteWorldCleared(Simulation& sim) {

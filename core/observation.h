@@ -10,11 +10,14 @@ struct LifeEventCounts {
 };
 
 /// The organism an inspector shows. An animal's record moves to another cell when it moves, so
-/// its cell is followed through every move; it ends with the organism's death.
+/// its cell is followed through every move; it ends when the organism dies or another record
+/// takes its cell (an animal moving in, a newborn, a cloning parent reborn as a newborn), so
+/// that it never passes to another organism.
 struct FollowedOrganism {
   bool following = false;
   int column = 0, row = 0;  ///< its cell while it lives
-  bool died = false;
+  bool died = false;        ///< gone: died, or its cell taken over
+  bool replaced = false;    ///< gone because a newborn took its cell
   uint64_t diedAtTick = 0;
 };
 
@@ -36,5 +39,7 @@ void noteMating(Simulation& sim);
 void noteCloning(Simulation& sim);
 /// Every organism is gone at once: a followed one has died.
 void noteWorldCleared(Simulation& sim);
+/// A newborn's record was written at (x, y).
+void noteBirth(Simulation& sim, float x, float y);
 /// An animal's record copied from (x, y) to (toX, toY); whatever stood at the target is absorbed.
 void noteMove(Simulation& sim, float x, float y, float toX, float toY);

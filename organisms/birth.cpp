@@ -51,6 +51,7 @@ int32_t byteOf(int16_t channel) { return std::clamp<int32_t>(channel, 0, 255); }
 }  // namespace
 
 void initNewborn(Simulation& sim, float x, float y) {
+  noteBirth(sim, x, y);
   LifeCell& c = cellAt(sim, x, y);
   std::u16string genome = std::move(c.genome);
   c = LifeCell{};

@@ -3,6 +3,7 @@
 #include "core/random_source.h"
 #include "core/world.h"
 #include "ui/caption_button.h"
+#include "ui/help_menu.h"
 #include "ui/pointer_actions.h"
 #include "ui/program_version.h"
 #include "ui/run_control.h"
@@ -76,6 +77,7 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* gen
   worldFiles->opened = [this] { showOpenedWorld(); };
   runControl->afterTick = [this] { worldFiles->tickEnded(); };
   viewMenu = new ViewMenu(*this, sim_, *runControl, *painter_);
+  helpMenu = new HelpMenu(*this);
   formInitialize();
 }
 
@@ -123,11 +125,11 @@ void formLife::buildControls() {
   controls_.push_back(widgetControl(QStringLiteral("Command1"), Command1, 6240, 5520, 1092, 492));
   controls_.push_back(plainControl(QStringLiteral("tmrMultiTask")));
 
-  connect(cmdDelPlants, &QPushButton::clicked, this, &formLife::cmdDelPlantsClick);
-  connect(cmdAddPlants, &QPushButton::clicked, this, &formLife::cmdAddPlantsClick);
-  connect(cmdRestart, &QPushButton::clicked, this, &formLife::cmdRestartClick);
-  connect(cmdAddAnts, &QPushButton::clicked, this, &formLife::cmdAddAntsClick);
-  connect(Command1, &QPushButton::clicked, this, &formLife::Command1Click);
+  connectButton(cmdDelPlants, &formLife::cmdDelPlantsClick);
+  connectButton(cmdAddPlants, &formLife::cmdAddPlantsClick);
+  connectButton(cmdRestart, &formLife::cmdRestartClick);
+  connectButton(cmdAddAnts, &formLife::cmdAddAntsClick);
+  connectButton(Command1, &formLife::Command1Click);
   connect(tmrMultiTask, &QTimer::timeout, this, &formLife::tmrMultiTaskTimer);
 
   // The world view holds the focus first, so that its keys work at once.
@@ -139,6 +141,19 @@ void formLife::buildControls() {
   picLife->setFocus();
 
   resize(twipsToPixels(kInnerWidthTwips), twipsToPixels(kInnerHeightTwips) + menuBar()->sizeHint().height());
+}
+
+// A button takes the keyboard focus only from Tab, and its command hands the focus back to the
+// world view when it ends: after any click, Space pauses and the arrows pan, and a Space meant
+// for the view never presses a button (Restart would wipe the world). Tab still reaches each
+// button, which Space or Enter then presses.
+void formLife::connectButton(QPushButton* button, void (formLife::*command)()) {
+  button->setFocusPolicy(Qt::TabFocus);
+  button->setAutoDefault(true);  // Enter presses the focused button, as Space does
+  connect(button, &QPushButton::clicked, this, [this, command] {
+    (this->*command)();
+    picLife->setFocus();
+  });
 }
 
 // The menu bar's height is known only once the window's layout has run: the window is then
@@ -263,11 +278,21 @@ void formLife::picLifeKeyDown(QKeyEvent* event) {
   formResize();
 }
 
+// The shift state is ignored, as the view's buttons always ignored it. The inspector takes what
+// the view leaves free: the middle button, and a left click over a live organism, where putting
+// down does nothing.
 void formLife::picLifeMouseDown(QMouseEvent* event) {
   const QPointF pixel = event->position();
-  if (viewMenu->takeClick(event->button(), event->modifiers(), pixel)) return;
-  pointerDown(sim_, painter_->drawingScale(), pointerButton(event->button()), float(pixel.x()),
-              float(pixel.y()), clipboardCell);
+  const float x = float(pixel.x()), y = float(pixel.y());
+  const int button = pointerButton(event->button());
+  if (viewMenu->takeClick(event->button(), pixel)) {
+  } else if (button == int(PointerButton::Middle) ||
+             (button == int(PointerButton::Left) && pointerOverLiveOrganism(sim_, painter_->drawingScale(), x, y))) {
+    viewMenu->inspectAt(pixel);
+  } else {
+    pointerDown(sim_, painter_->drawingScale(), button, x, y, clipboardCell);
+  }
+  showStillWorld();
 }
 
 void formLife::mChkZoomFactorClick() {

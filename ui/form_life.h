@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class HelpMenu;
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
@@ -70,6 +71,7 @@ public:
   RunControl* runControl;  ///< the Run menu and the status line
   WorldFiles* worldFiles;  ///< the File menu and the automatic save
   ViewMenu* viewMenu;      ///< the population graph, the inspector and the export
+  HelpMenu* helpMenu;      ///< the keys and gestures, About
   const ViewPainter& viewPainter() const { return *painter_; }
 
   // The window's events, in start-up order; Qt raises them, tests may call them directly.
@@ -125,15 +127,19 @@ protected:
 private:
   void buildControls();
   void buildOptionsMenu();
+  void connectButton(QPushButton* button, void (formLife::*command)());
   void fitInnerAreaToDesign();
   void countDialog(const QString& title, const QString& question, int sign, bool seeding);
   void seedWithProgress(double n);
-  void showCounts();
+  void showCounts(int32_t plants, int32_t animals);
   /// Shows a world just opened from a file.
   void showOpenedWorld();
   /// Draws the world as it stands, without the repaint's walk, which would move the list's
-  /// cursor and recount the counters of a world just loaded.
-  void drawLoadedWorld();
+  /// cursor and recount the simulation's counters: the state stays exactly as it was.
+  void drawWorldAsItStands();
+  /// After a command: while no tick will draw soon (paused, or not started), the view, the
+  /// counters and the status line show what the command did.
+  void showStillWorld();
   /// The zoom item's checked state and caption, from the zoom factor.
   void showZoomItem();
   double randomRestartCount();

@@ -6,10 +6,13 @@
 #include "ui/seeding_progress.h"
 
 #include <QAction>
+#include <QStatusBar>
 
 #include <cmath>
 
 namespace {
+constexpr int kNoticeMs = 10000;  ///< how long a notice stays in the status bar
+
 bool isInvertRule(Rule rule) { return rule == Rule::InvertRed || rule == Rule::InvertGreen || rule == Rule::InvertBlue; }
 }  // namespace
 
@@ -20,6 +23,7 @@ void formLife::countDialog(const QString& title, const QString& question, int si
   if (value == 0) return;
   if (seeding) seedWithProgress(value);
   else population.cull(sim_, value);
+  showStillWorld();
 }
 
 void formLife::cmdAddAntsClick() {
@@ -41,7 +45,10 @@ void formLife::Command1Click() {
 void formLife::seedWithProgress(double n) {
   SeedingProgressWatch watch(this, progressDelayMs_);
   const BusyGate::Guard seeding = busy_.enter(BusyGate::Work::LongCommand);
-  population.seed(sim_, n, [&watch](double placed, double requested) { return watch.report(placed, requested); });
+  const double placed =
+      population.seed(sim_, n, [&watch](double placed, double requested) { return watch.report(placed, requested); });
+  const QString shortfall = seedingShortfallText(placed, n, watch.cancelled());
+  if (!shortfall.isEmpty()) statusBar()->showMessage(shortfall, kNoticeMs);
 }
 
 void formLife::ruleItemClick(Rule rule) {

@@ -24,15 +24,15 @@ void setLabelColours(QLabel* label, QRgb background, QRgb text) {
 }
 }  // namespace
 
-void formLife::showCounts() {
-  lblPlantCount->setText(QString::fromStdString(labelNumberText(sim_.plantCount)));
-  lblAntCount->setText(QString::fromStdString(labelNumberText(sim_.animalCount)));
+void formLife::showCounts(int32_t plants, int32_t animals) {
+  lblPlantCount->setText(QString::fromStdString(labelNumberText(plants)));
+  lblAntCount->setText(QString::fromStdString(labelNumberText(animals)));
 }
 
 // Every listed position lies inside the world.
 void formLife::drawGrid() {
   painter_->drawStrokesOf([this](const DrawItem& draw) { repaintWalk(sim_, draw); });
-  showCounts();
+  showCounts(sim_.plantCount, sim_.animalCount);
 }
 
 void formLife::showOpenedWorld() {
@@ -41,20 +41,34 @@ void formLife::showOpenedWorld() {
   showZoomItem();
   applyPalette();
   picLife->setBorderSingle(false);
-  drawLoadedWorld();
+  drawWorldAsItStands();
   tmrMultiTask->start();
 }
 
-// What the next repaint will draw, without its walk: the cursor and counters stay as loaded.
-void formLife::drawLoadedWorld() {
+// What the next repaint will draw, without its walk: the list's cursor and the simulation's
+// counters stay as they are; the labels show the organisms drawn.
+void formLife::drawWorldAsItStands() {
   painter_->updateDrawingScale();
   picLife->clear();
-  painter_->drawStrokesOf([this](const DrawItem& draw) {
-    sim_.liveList.forEachSketchAfterCurrent([&](int x, int y, const Sketch& sketch) {
-      if (insideActiveWindow(sim_, float(x), float(y))) draw(float(x), float(y), sketch);
-    });
+  int32_t plants = 0, animals = 0;
+  const LiveList& list = sim_.liveList;
+  painter_->drawStrokesOf([&](const DrawItem& draw) {
+    const auto visit = [&](int x, int y, const Sketch& sketch) {
+      if (!insideActiveWindow(sim_, float(x), float(y))) return;
+      draw(float(x), float(y), sketch);
+      if (sketch.alive()) ++(sketch.animal() ? animals : plants);
+    };
+    // A world just started has no current entry yet: its list is drawn from the start.
+    if (list.cursor >= 1 && list.cursor <= list.textLength()) list.forEachSketchAfterCurrent(visit);
+    else list.forEach([&](int x, int y) { visit(x, y, *list.sketchAt(x, y)); });
   });
-  showCounts();
+  showCounts(plants, animals);
+}
+
+void formLife::showStillWorld() {
+  if (tmrMultiTask->isActive() && !runControl->paused()) return;  // the next tick draws it
+  drawWorldAsItStands();
+  runControl->refreshStatus();
 }
 
 void formLife::applyPalette() {
@@ -71,7 +85,6 @@ void formLife::repaintView() {
   const bool draw = runControl->drawingDue();
   if (draw) {
     const auto start = runControl->wallTime();
-    showCounts();
     picLife->clear();
     drawGrid();
     runControl->drawingTook(runControl->wallTime() - start);

@@ -29,6 +29,7 @@ void formLife::postInitialize(double n) {
   tmrMultiTask->start();
   runControl->worldStarted();
   worldFiles->worldSeeded();
+  showStillWorld();
 }
 
 double formLife::randomRestartCount() {

@@ -14,9 +14,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
-const QString kNoOrganism = QStringLiteral("No organism: Shift + left click one in the view.");
+const QString kNoOrganism = QStringLiteral("No organism: left click one in the view, or click it with the middle button.");
 
 QString number(double value, int decimals = 3) { return QString::number(value, 'f', decimals); }
 
@@ -28,6 +30,17 @@ int channel(int value) { return std::clamp(value, 0, 255); }
 
 QString codeUnit(char16_t unit) { return QStringLiteral("%1").arg(int(unit), 4, 16, QLatin1Char('0')).toUpper(); }
 }  // namespace
+
+QString headingText(float radians) {
+  const QString stored = number(radians) + QStringLiteral(" rad");
+  double degrees = std::fmod(double(radians) * 180 / std::numbers::pi, 360);
+  if (!std::isfinite(degrees)) return stored;
+  // Rounded first, so that a heading just short of a full turn reads 0.0, never 360.0 or -0.0.
+  degrees = std::nearbyint(degrees * 10) / 10;
+  if (degrees <= 0) degrees += 360;
+  if (degrees >= 360) degrees -= 360;
+  return stored + QStringLiteral(", ") + QString::number(degrees, 'f', 1) + QChar(0x00B0);
+}
 
 OrganismInspector::OrganismInspector(Simulation& sim, QWidget* parent) : QWidget(parent, Qt::Window), sim_(sim) {
   setObjectName(QStringLiteral("organismInspector"));
@@ -128,7 +141,9 @@ void OrganismInspector::refresh() {
   if (!showing_ || !followed.following) return;
   const LifeCell& cell = cellAtIndex(sim_, followed.column, followed.row);
   if (followed.died) {
-    status_->setText(QStringLiteral("died at tick %1").arg(followed.diedAtTick));
+    status_->setText((followed.replaced ? QStringLiteral("replaced by a newborn at tick %1")
+                                        : QStringLiteral("died at tick %1"))
+                         .arg(followed.diedAtTick));
   } else {
     shown_ = cell;
     status_->setText(QStringLiteral("Alive at tick %1").arg(sim_.observation.ticks));
@@ -154,7 +169,7 @@ void OrganismInspector::showRecord() {
   set("Body length", QString::number(c.bodyLength));
   set("Motility", number(c.motility, 4));
   set("Speed", number(c.speed));
-  set("Heading", number(c.heading) + QStringLiteral(" rad"));
+  set("Heading", headingText(c.heading));
   set("Mate-seeking age", QString::number(c.mateSeekAge));
   set("Mating age", QString::number(c.mateAge));
   set("Cloning age", QString::number(c.cloneAge));

@@ -15,6 +15,9 @@ class QPushButton;
 class QTableWidget;
 struct Simulation;
 
+/// A heading as the inspector shows it: in radians as stored, and in degrees within 0 to 360.
+QString headingText(float radians);
+
 class OrganismInspector : public QWidget {
   Q_OBJECT
 public:

@@ -45,6 +45,12 @@ void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipbo
   cell.nutrientBlue += draw(sim) * kDroppedNutrient;
 }
 
+bool pointerOverLiveOrganism(Simulation& sim, const ViewScale& scale, float pixelX, float pixelY) {
+  float wx = 0, wy = 0;
+  pointerWorldPosition(sim, scale, pixelX, pixelY, wx, wy);
+  return insideWorld(wx, wy) && cellAt(sim, wx, wy).isAlive();
+}
+
 void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,
                  LifeCell& clipboardCell) {
   float wx = 0, wy = 0;

@@ -25,6 +25,10 @@ void pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell
 /// On an empty cell, a newborn from the clipboard's record with a little random food and nutrients.
 void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell);
 
+/// Whether the pixel lies over a cell of the world that holds a live organism (where the left
+/// button puts nothing down).
+bool pointerOverLiveOrganism(Simulation& sim, const ViewScale& scale, float pixelX, float pixelY);
+
 /// A mouse button pressed over the view at a pixel. A click whose world position lies beyond the
 /// 700 x 600 world does nothing, with either button.
 void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,

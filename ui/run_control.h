@@ -47,6 +47,8 @@ public:
   /// Wall time for pacing a fast run and measuring the rate (tests set it by hand).
   std::function<std::chrono::steady_clock::time_point()> wallTime = [] { return std::chrono::steady_clock::now(); };
 
+  /// The run's clock, which the simulation reads; the melodies must read it too.
+  Clock& runClock() { return clock_; }
   bool paused() const { return paused_; }
   RunSpeed speed() const { return speed_; }
   void setPaused(bool paused);

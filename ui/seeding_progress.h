@@ -3,11 +3,19 @@
 // come and offers Cancel. Short seedings show nothing.
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <memory>
 
 class QProgressDialog;
 class QWidget;
+
+/// "k of n placed", the counts as whole numbers.
+QString placedText(double placed, double requested);
+
+/// What the window says when seeding stopped short of the number asked for with no empty place
+/// left; empty when all were placed or the user cancelled.
+QString seedingShortfallText(double placed, double requested, bool cancelled);
 
 class SeedingProgressWatch {
 public:

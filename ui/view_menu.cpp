@@ -66,12 +66,8 @@ bool ViewMenu::graphUpdateDue() const {
          run_.wallTime() - graphUpdated_ >= kFastGraphUpdateInterval;
 }
 
-bool ViewMenu::takeClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pixel) {
+bool ViewMenu::takeClick(Qt::MouseButton button, QPointF pixel) {
   if (button != Qt::LeftButton) return false;
-  if (modifiers & Qt::ShiftModifier) {
-    inspectAt(pixel);
-    return true;
-  }
   const NextLeftClick next = nextLeftClick_;
   nextLeftClick_ = NextLeftClick::Window;
   switch (next) {

@@ -38,9 +38,9 @@ public:
   /// After each scheduled repaint: a sample, and, when the view was drawn, the open windows
   /// brought up to date.
   void afterScheduledRepaint(bool viewDrawn);
-  /// A mouse button over the world view at a pixel; true when the click was taken here (Shift +
-  /// left inspects; after Inspect or Place copy, the next left click), false for the window's own.
-  bool takeClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pixel);
+  /// A mouse button over the world view at a pixel; true when the click was taken here (after
+  /// Inspect or Place copy, the next left click), false for the window's own.
+  bool takeClick(Qt::MouseButton button, QPointF pixel);
 
   void showPopulationGraph();
   /// Opens the inspector; the next left click in the view chooses the organism.

@@ -1,5 +1,6 @@
 #include "core/observation.h"
 
+#include "organisms/birth.h"
 #include "organisms/death.h"
 #include "behaviour/movement.h"
 #include "simulation/headless_run.h"
@@ -54,14 +55,19 @@ protected:
   /// An animal at (200, 300) whose target lies far ahead on a free cell: it jumps there at once.
   Following() {
     sim.rules.set(Rule::BreakRules, false);
-    LifeCell& animal = placeOrganism(sim, 200, 300, 1);
+    jumpingAnimal(200, 301);
+    followOrganism(sim, 200, 300);
+  }
+  /// An animal in row 300 at x whose target, more than 100 cells ahead at targetX, it jumps to.
+  LifeCell& jumpingAnimal(float x, float targetX) {
+    LifeCell& animal = placeOrganism(sim, x, 300, 1);
     animal.vitality = 1;
     animal.bodySize = 1;
     animal.food = 0.5;
-    animal.targetX = 301;
+    animal.targetX = targetX;
     animal.targetY = 300;
-    refreshSketch(sim, 200, 300);
-    followOrganism(sim, 200, 300);
+    refreshSketch(sim, x, 300);
+    return animal;
   }
   ScriptedRandom random;
   ManualClock clock;
@@ -94,6 +100,62 @@ TEST_F(Following, ClearingTheWorldEndsIt) {
   clearWorld(sim);
   EXPECT_TRUE(sim.observation.followed.died);
   EXPECT_EQ(sim.observation.followed.diedAtTick, 9u);
+}
+
+TEST_F(Following, ANeighbourMovingIntoTheCellLeftBehindIsNotFollowed) {
+  jumpingAnimal(99, 200).age = 3;
+  cellAt(sim, 200, 300).age = 40;
+  float x = 200, y = 300;
+  moveAnimal(sim, x, y);  // the followed animal leaves for (301, 300)
+  float nx = 99, ny = 300;
+  moveAnimal(sim, nx, ny);  // and the neighbour jumps into the cell it left
+  ASSERT_EQ(nx, 200);
+  const FollowedOrganism& f = sim.observation.followed;
+  EXPECT_FALSE(f.died);
+  EXPECT_EQ(f.column, 301);
+  EXPECT_EQ(cellAtIndex(sim, f.column, f.row).age, 40);
+}
+
+TEST_F(Following, ANewbornInTheFollowedCellEndsIt) {
+  SeededRandom seeded{4};
+  sim.random = &seeded;
+  sim.observation.ticks = 5;
+  initNewborn(sim, 100, 100);  // elsewhere: nothing happens to the followed one
+  EXPECT_FALSE(sim.observation.followed.died);
+  initNewborn(sim, 200, 300);  // as a cloning parent is reborn
+  EXPECT_TRUE(sim.observation.followed.died);
+  EXPECT_TRUE(sim.observation.followed.replaced);
+  EXPECT_EQ(sim.observation.followed.diedAtTick, 5u);
+}
+
+// Over a run with every kind of event, the organism followed is always the one first chosen:
+// while it is followed it lives and its age never goes back. A new one, the next in the list,
+// is chosen every few ticks and whenever following ends.
+TEST(Observation, FollowingNeverPassesToAnotherOrganism) {
+  SmallRun run;
+  constexpr int kTicksEach = 10;
+  int32_t lastAge = -1;
+  int chosen = 0, ended = 0;
+  for (int tick = 0; tick < 1500; ++tick) {
+    const FollowedOrganism& f = run.sim.observation.followed;
+    ended += f.following && f.died;
+    if (!f.following || f.died || tick % kTicksEach == 0) {
+      const int32_t entry = chosen++ % std::max<int32_t>(1, run.sim.liveList.size());
+      int32_t index = 0;
+      run.sim.liveList.forEach([&](int x, int y) {
+        if (index++ == entry) followOrganism(run.sim, x, y);
+      });
+      lastAge = -1;
+    }
+    if (f.following && !f.died) {
+      const LifeCell& cell = cellAtIndex(run.sim, f.column, f.row);
+      ASSERT_TRUE(cell.isAlive()) << "tick " << tick;
+      ASSERT_GE(cell.age, lastAge) << "tick " << tick;
+      lastAge = cell.age;
+    }
+    run.ticks(1);
+  }
+  EXPECT_GT(ended, 0);  // the run ended some followings
 }
 
 TEST_F(Following, AnOrganismAbsorbedByAMovingAnimalHasDied) {

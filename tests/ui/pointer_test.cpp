@@ -2,6 +2,9 @@
 
 #include "window_fixture.h"
 
+#include "ui/organism_inspector.h"
+#include "ui/view_menu.h"
+
 #include "core/clock.h"
 #include "core/live_list_operations.h"
 #include "core/random_source.h"
@@ -10,6 +13,7 @@
 #include "support/shared_simulation.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -276,12 +280,76 @@ TEST_F(PointerWindow, PickUpThenPutDownCopiesSurvivingARestart) {
   EXPECT_EQ(f.window.lblPlantCount->text(), QStringLiteral(" 2"));
 }
 
-TEST_F(PointerWindow, MiddleButtonDoesNothing) {
+TEST_F(PointerWindow, MiddleButtonLeavesTheWorldAsItIs) {
   placeDrawnOrganism(f.sim, 300, 300, 2);
   click(Qt::MiddleButton, 300, 300);
   click(Qt::MiddleButton, 350, 350);
   EXPECT_TRUE(cellAt(f.sim, 300, 300).isAlive());
   EXPECT_FALSE(cellAt(f.sim, 350, 350).isAlive());
+  EXPECT_TRUE(f.window.clipboardCell.genome.empty());
+}
+
+// Real clicks, zoomed to two pixels per cell so that a whole pixel lies over the cell meant.
+class PointerClicks : public PointerWindow {
+protected:
+  PointerClicks() {
+    f.sim.zoomFactor = 2;
+    f.window.formResize();
+  }
+  void press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float cellX, float cellY) {
+    const ViewScale scale = f.window.viewPainter().drawingScale();
+    const QPointF inView((cellX - f.sim.viewMinX) * scale.pixelsPerCellX, (cellY - f.sim.viewMinY) * scale.pixelsPerCellY);
+    QTest::mouseClick(f.window.picLife, button, modifiers, (inView + f.window.picLife->contentsRect().topLeft()).toPoint());
+  }
+  OrganismInspector* inspector() { return f.window.viewMenu->inspector(); }
+};
+
+// The shift state is ignored: a left click on empty ground puts a newborn down with its draws
+// (heading, food, red, green, blue), Shift or not, and opens nothing.
+TEST_F(PointerClicks, ShiftLeftClickOnEmptyGroundPutsDownAsALeftClickDoes) {
+  f.window.clipboardCell.genome = kTwoGrowthGenes;
+  const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ShiftModifier | Qt::ControlModifier};
+  float x = 250;
+  for (Qt::KeyboardModifiers held : modifiers) {
+    for (float r : {0.25f, 0.5f, 0.25f, 0.75f, 0.125f}) random.push(r);
+    press(Qt::LeftButton, held, x, 260);
+    EXPECT_EQ(random.remaining(), 0u) << held.toInt();
+    const LifeCell& c = cellAt(f.sim, x, 260);
+    ASSERT_TRUE(c.isAlive()) << held.toInt();
+    EXPECT_EQ(c.genome, kTwoGrowthGenes);
+    EXPECT_EQ(c.food, 0.5f * 0.3);
+    EXPECT_EQ(c.nutrientRed, 0.25f * 0.2);
+    EXPECT_EQ(c.nutrientGreen, 0.75f * 0.2);
+    EXPECT_EQ(c.nutrientBlue, 0.125f * 0.2);
+    EXPECT_EQ(inspector(), nullptr);
+    x += 20;
+  }
+  EXPECT_EQ(f.sim.liveList.size(), 3);
+}
+
+// The inspector takes the gestures the view leaves free: a left click over a live organism and
+// the middle button; neither draws nor changes the world.
+TEST_F(PointerClicks, LeftClickOverAnOrganismOrTheMiddleButtonInspects) {
+  placeDrawnOrganism(f.sim, 300, 300, 2);
+  placeDrawnOrganism(f.sim, 200, 240, 2);
+  const struct {
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers held;
+    float x, y;
+  } gestures[] = {{Qt::LeftButton, Qt::NoModifier, 300, 300},
+                  {Qt::MiddleButton, Qt::NoModifier, 200, 240},
+                  {Qt::LeftButton, Qt::ShiftModifier, 200, 240},
+                  {Qt::MiddleButton, Qt::ShiftModifier, 300, 300}};
+  for (const auto& g : gestures) {
+    press(g.button, g.held, g.x, g.y);
+    ASSERT_NE(inspector(), nullptr);
+    EXPECT_TRUE(inspector()->isVisible());
+    EXPECT_EQ(inspector()->field(QStringLiteral("Position")), QStringLiteral("%1, %2").arg(g.x).arg(g.y));
+  }
+  press(Qt::MiddleButton, Qt::NoModifier, 400, 400);  // empty ground: nothing to inspect, nothing put down
+  EXPECT_FALSE(cellAt(f.sim, 400, 400).isAlive());
+  EXPECT_EQ(f.sim.liveList.size(), 2);
+  EXPECT_EQ(random.remaining(), 0u);
   EXPECT_TRUE(f.window.clipboardCell.genome.empty());
 }
 

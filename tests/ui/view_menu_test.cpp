@@ -12,6 +12,7 @@
 #include "ui/population_graph.h"
 #include "tests/support/genome_units.h"
 #include "ui/run_control.h"
+#include "ui/help_menu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,7 +105,8 @@ struct Insight : testing::Test {
 TEST_F(Insight, TheViewMenuFollowsTheDesignedMenusAndTakesNoKeyTheyUse) {
   const QList<QAction*> menus = f.window.menuBar()->actions();
   const QList<QAction*> expected = {f.window.worldFiles->mFile->menuAction(), f.window.mOptions->menuAction(),
-                                    f.window.runControl->mRun->menuAction(), view().menu->menuAction()};
+                                    f.window.runControl->mRun->menuAction(), view().menu->menuAction(),
+                                    f.window.helpMenu->menu->menuAction()};
   EXPECT_EQ(menus, expected);
   EXPECT_EQ(view().menu->title(), "&View");
   EXPECT_EQ(view().populationGraphItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -124,10 +126,10 @@ TEST_F(Insight, EveryScheduledRepaintTakesOneSampleOfTheCounters) {
   EXPECT_LE(samples.back().tick, 120u);
 }
 
-TEST_F(Insight, ShiftLeftClickInspectsWhilePlainClicksKeepTheirMeaning) {
+TEST_F(Insight, MiddleClickInspectsWhilePlainClicksKeepTheirMeaning) {
   scriptedAnimal(300, 300);
   // The middle of the stroke, two cells from the organism's own cell.
-  click(302, 300, Qt::ShiftModifier);
+  click(302, 300, Qt::NoModifier, Qt::MiddleButton);
   ASSERT_NE(view().inspector(), nullptr);
   EXPECT_TRUE(inspector().isVisible());
   EXPECT_EQ(inspector().windowTitle(), "Organism");
@@ -145,7 +147,7 @@ TEST_F(Insight, ShiftLeftClickInspectsWhilePlainClicksKeepTheirMeaning) {
 
 TEST_F(Insight, TheInspectorShowsTheRecordColoursAndGenes) {
   scriptedAnimal(300, 300);
-  click(300, 300, Qt::ShiftModifier);
+  click(300, 300, Qt::NoModifier, Qt::MiddleButton);
   OrganismInspector& in = inspector();
   EXPECT_EQ(in.field("Kind"), "animal");
   EXPECT_EQ(in.field("Age / lifespan"), "12 / 40");
@@ -178,7 +180,7 @@ TEST_F(Insight, TheInspectorFollowsTheOrganismAcrossAMoveAndReportsItsDeath) {
   animal.targetX = 301;  // far ahead on a free cell: it jumps there at once
   animal.food = 0.5;
   animal.targetY = 300;
-  click(200, 300, Qt::ShiftModifier);
+  click(200, 300, Qt::NoModifier, Qt::MiddleButton);
   ASSERT_EQ(inspector().field("Position"), "200, 300");
 
   float x = 200, y = 300;
@@ -200,7 +202,7 @@ TEST_F(Insight, TheInspectorFollowsTheOrganismAcrossAMoveAndReportsItsDeath) {
 TEST_F(Insight, CopyGenomeAndPlaceCopyUseTheInspectedGenome) {
   const LifeCell& original = scriptedAnimal(300, 300);
   const std::u16string genome = original.genome;
-  click(300, 300, Qt::ShiftModifier);
+  click(300, 300, Qt::NoModifier, Qt::MiddleButton);
   inspector().copyGenomeButton()->click();
   EXPECT_EQ(QApplication::clipboard()->text(), "8A00 8300 A000 8100 9300 8700");
 
@@ -285,7 +287,7 @@ TEST_F(Insight, BothWindowsOpenAndCloseWhileTheWorldRuns) {
     runTicks(12);
     switch (round % 6) {
       case 0: view().populationGraphItem->trigger(); break;
-      case 1: click(std::uniform_int_distribution<int>(0, 699)(choose), 300, Qt::ShiftModifier); break;
+      case 1: click(std::uniform_int_distribution<int>(0, 699)(choose), 300, Qt::NoModifier, Qt::MiddleButton); break;
       case 2: view().graph()->close(); break;
       case 3: if (view().inspector()) view().inspector()->placeCopyButton()->click(); click(350, 350); break;
       case 4: view().inspectItem->trigger(); click(350, 300); break;

@@ -248,9 +248,8 @@ private:
       }
       const QSize size = form_.picLife->size();
       const QPointF at(pick(size.width() + 100) - 50, pick(size.height() + 100) - 50);
-      const Qt::KeyboardModifiers modifiers = which == 2 ? Qt::ShiftModifier : Qt::NoModifier;
-      QMouseEvent event(QEvent::MouseButtonPress, at, form_.picLife->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                        modifiers);
+      const Qt::MouseButton button = which == 2 ? Qt::MiddleButton : Qt::LeftButton;
+      QMouseEvent event(QEvent::MouseButtonPress, at, form_.picLife->mapToGlobal(at), button, button, Qt::NoModifier);
       form_.picLifeMouseDown(&event);
     } else if (which == 4 && view.inspector()) {
       view.inspector()->close();

@@ -3,15 +3,14 @@
 #include "core/numbers.h"
 #include "core/world.h"
 #include "ui/form_life.h"
+#include "ui/run_control.h"
 #include "ui/seeding_progress.h"
 
 #include <QAction>
-#include <QStatusBar>
 
 #include <cmath>
 
 namespace {
-constexpr int kNoticeMs = 10000;  ///< how long a notice stays in the status bar
 
 bool isInvertRule(Rule rule) { return rule == Rule::InvertRed || rule == Rule::InvertGreen || rule == Rule::InvertBlue; }
 }  // namespace
@@ -48,7 +47,7 @@ void formLife::seedWithProgress(double n) {
   const double placed =
       population.seed(sim_, n, [&watch](double placed, double requested) { return watch.report(placed, requested); });
   const QString shortfall = seedingShortfallText(placed, n, watch.cancelled());
-  if (!shortfall.isEmpty()) statusBar()->showMessage(shortfall, kNoticeMs);
+  if (!shortfall.isEmpty()) runControl->showNotice(shortfall);
 }
 
 void formLife::ruleItemClick(Rule rule) {

@@ -10,7 +10,6 @@
 #include <QProgressDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -92,23 +91,22 @@ TEST_F(PopulationCommandsTest, AddingMoreThanFitsStopsAndSaysHowManyWerePlaced) 
   const int32_t full = f.sim.liveList.size();
   EXPECT_GT(full, 100);
   EXPECT_LT(full, 14 * 12 * 2);
-  const QString notice = f.window.statusBar()->currentMessage();
-  EXPECT_TRUE(notice.startsWith(QStringLiteral("No empty place is left in the view: "))) << notice.toStdString();
-  EXPECT_TRUE(notice.endsWith(QStringLiteral(" of 1000000 placed."))) << notice.toStdString();
+  const QString status = f.window.runControl->statusText();
+  EXPECT_TRUE(status.contains(QStringLiteral("No empty place is left in the view: %1 of 1000000 placed.").arg(full)))
+      << status.toStdString();
 
   f.dialogs.answers = {QStringLiteral("5")};
   f.window.cmdAddAnts->click();
   EXPECT_EQ(f.sim.liveList.size(), full);
-  EXPECT_EQ(f.window.statusBar()->currentMessage(), QStringLiteral("No empty place is left in the view: 0 of 5 placed."));
+  EXPECT_TRUE(f.window.runControl->statusText().contains(QStringLiteral("No empty place is left in the view: 0 of 5 placed.")));
 
   // All of a smaller number placed: no notice.
-  f.window.statusBar()->clearMessage();
   f.dialogs.answers = {QStringLiteral("2")};
   f.window.cmdDelPlants->click();
   f.dialogs.answers = {QStringLiteral("2")};
   f.window.cmdAddPlants->click();
   EXPECT_EQ(f.sim.liveList.size(), full);
-  EXPECT_EQ(f.window.statusBar()->currentMessage(), QString());
+  EXPECT_FALSE(f.window.runControl->statusText().contains(QStringLiteral(" of 2 placed")));
 }
 
 TEST(SeedingShortfall, SaysHowManyOfTheNumberAskedForWerePlaced) {

@@ -125,14 +125,14 @@ TEST(PopulationHistory, RestoredFromWhatItKeepsGoesOnAsTheOriginal) {
     PopulationHistory original(tiers), restored(tiers);
     for (uint64_t i = 0; i < taken; ++i) original.add(numbered(i));
     restored.restore(original.samples(), original.samplesTaken(), original.lastTierStride());
-    EXPECT_EQ(sequences(restored), sequences(original));
+    EXPECT_EQ(restored.samples(), original.samples());
     EXPECT_EQ(restored.samplesTaken(), taken);
+    EXPECT_EQ(restored.lastTierStride(), original.lastTierStride());
     for (uint64_t i = taken; i < taken + 3000; ++i) {
       original.add(numbered(i));
       restored.add(numbered(i));
+      ASSERT_EQ(sequences(restored), sequences(original)) << "after sample " << i;
     }
-    EXPECT_EQ(sequences(restored), sequences(original));
-    for (const PopulationSample& s : restored.samples()) expectNumbered(s);
   }
 }
 

@@ -41,7 +41,7 @@ struct Scene {
     seedOrganisms(sim, 3000);
     seedOrganisms(sim, -300);
     window.formResize();
-    PopulationHistory& history = window.viewMenu->history();
+    PopulationHistory& history = sim.observation.history;
     for (uint64_t i = 0; i < kSamples; ++i) history.sample(sim);
     if (graphOpen) window.viewMenu->showPopulationGraph();
   }

@@ -28,6 +28,8 @@ struct BenchWorld {
   ManualClock clock{43200};
   Simulation sim{random, clock};
   HeadlessHost host{sim};
+  /// The ticks run, which the world's history does not run ahead of.
+  WorldFileExtras extras() const { return {std::nullopt, sim.observation.ticks, clock.seconds()}; }
 };
 
 BenchWorld& world(int64_t organisms) {
@@ -48,7 +50,7 @@ void bmSaveRaw(benchmark::State& state) {
   BenchWorld& w = world(state.range(0));
   const std::string path = benchPath("bench-raw.payload");
   for (auto _ : state)
-    if (const auto error = writeFileSafely(path, encodeWorldPayload(w.sim, w.random.state(), {})))
+    if (const auto error = writeFileSafely(path, encodeWorldPayload(w.sim, w.random.state(), w.extras())))
       return state.SkipWithError(error->c_str());
   state.counters["MB"] = double(std::filesystem::file_size(path)) / 1e6;
 }
@@ -57,14 +59,14 @@ void bmSave(benchmark::State& state) {
   BenchWorld& w = world(state.range(0));
   const std::string path = benchPath("bench.kestrelle");
   for (auto _ : state)
-    if (const auto error = saveWorldFile(path, w.sim, w.random, {})) return state.SkipWithError(error->c_str());
+    if (const auto error = saveWorldFile(path, w.sim, w.random, w.extras())) return state.SkipWithError(error->c_str());
   state.counters["MB"] = double(std::filesystem::file_size(path)) / 1e6;
 }
 
 void bmLoadRaw(benchmark::State& state) {
   BenchWorld& w = world(state.range(0));
   const std::string path = benchPath("bench-raw.payload");
-  writeFileSafely(path, encodeWorldPayload(w.sim, w.random.state(), {}));
+  writeFileSafely(path, encodeWorldPayload(w.sim, w.random.state(), w.extras()));
   SeededRandom::State generator{};
   WorldFileExtras extras;
   for (auto _ : state) {
@@ -77,7 +79,7 @@ void bmLoadRaw(benchmark::State& state) {
 void bmLoad(benchmark::State& state) {
   BenchWorld& w = world(state.range(0));
   const std::string path = benchPath("bench.kestrelle");
-  if (const auto error = saveWorldFile(path, w.sim, w.random, {})) return state.SkipWithError(error->c_str());
+  if (const auto error = saveWorldFile(path, w.sim, w.random, w.extras())) return state.SkipWithError(error->c_str());
   SeededRandom random;
   ManualClock clock;
   Simulation target(random, clock);

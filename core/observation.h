@@ -2,9 +2,11 @@
 // What windows beside the world view watch: ticks run, life events counted, and one organism
 // followed across its moves. Noting never changes the world, the list or the random draws.
 
+#include "core/population_history.h"
+
 #include <cstdint>
 
-/// Totals since the program started.
+/// Totals since the world was started, kept with it in its world file.
 struct LifeEventCounts {
   uint64_t deaths = 0, matings = 0, clonings = 0;
 };
@@ -26,6 +28,8 @@ struct Observation {
   /// nested tick does not count); the validation mode checks the state every so many.
   uint64_t ticks = 0;
   LifeEventCounts events;
+  /// The world's counters over its run, kept with it in its world file.
+  PopulationHistory history;
   FollowedOrganism followed;
 };
 

@@ -15,7 +15,7 @@ void writePopulationCsv(std::ostream& out, const std::vector<PopulationSample>& 
   out << kPopulationCsvHeader << "\n";
   char seconds[32];
   for (const PopulationSample& s : samples) {
-    std::snprintf(seconds, sizeof seconds, "%.1f", s.seconds());
+    std::snprintf(seconds, sizeof seconds, "%.2f", s.seconds());
     out << counterCsvFields(s) << ',' << seconds << '\n';
   }
 }

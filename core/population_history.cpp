@@ -2,10 +2,10 @@
 
 #include "core/world.h"
 
+#include <iterator>
 #include <utility>
 
-PopulationHistory::PopulationHistory()
-    : PopulationHistory({{1, 6'000}, {10, 7'200}, {100, 8'640}}) {}
+PopulationHistory::PopulationHistory() : PopulationHistory({std::begin(kHistoryTiers), std::end(kHistoryTiers)}) {}
 
 PopulationHistory::PopulationHistory(std::vector<HistoryTier> tiers) {
   for (const HistoryTier& shape : tiers) tiers_.push_back({shape, {}});
@@ -27,9 +27,23 @@ PopulationSample sampleOf(const Simulation& sim) {
   return s;
 }
 
+void startWorldHistory(Simulation& sim) {
+  sim.observation.history = PopulationHistory();
+  sim.observation.events = {};
+}
+
 void PopulationHistory::add(PopulationSample sample) {
   sample.sequence = next_++;
   pass(0, sample);
+}
+
+// Passing the kept samples through the tiers again in order fills each tier as it was: a tier
+// passes samples on only when full, and every sample a later tier kept meets the strides before.
+void PopulationHistory::restore(const std::vector<PopulationSample>& samples, uint64_t taken, uint64_t lastStride) {
+  for (Tier& t : tiers_) t.kept.clear();
+  tiers_.back().shape.stride = lastStride;
+  for (const PopulationSample& s : samples) pass(0, s);
+  next_ = taken;
 }
 
 void PopulationHistory::pass(std::size_t tier, const PopulationSample& sample) {

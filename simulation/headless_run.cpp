@@ -6,10 +6,15 @@
 
 #include <cmath>
 
-void HeadlessHost::repaintView() { repaintWalk(sim_, {}); }
+// Sampled as the window samples, so that a world run here brings its history to the window.
+void HeadlessHost::repaintView() {
+  repaintWalk(sim_, {});
+  sim_.observation.history.sample(sim_);
+}
 
 SeededWorld startHeadlessWorld(Simulation& sim, double plants, double animals, const SeedingProgress& progress) {
   clearWorld(sim);
+  startWorldHistory(sim);
   SeededWorld seeded;
   SeedingProgress watched;
   if (progress)

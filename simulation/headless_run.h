@@ -8,7 +8,8 @@
 class ManualClock;
 struct Simulation;
 
-/// The tick's host without a window: yielding does nothing, a repaint only walks the list.
+/// The tick's host without a window: yielding does nothing, a repaint walks the list and samples
+/// the population history.
 class HeadlessHost final : public SchedulerHost {
 public:
   explicit HeadlessHost(Simulation& sim) : sim_(sim) {}
@@ -31,7 +32,7 @@ struct SeededWorld {
   bool full = false;     ///< the active window had no free cell left
 };
 
-/// Clears the world, then seeds `plants` plants and `animals` animals, in that order; a
+/// Clears the world and its history, then seeds `plants` plants and `animals` animals, in that order; a
 /// progress callback that returns false stops the seeding.
 SeededWorld startHeadlessWorld(Simulation& sim, double plants, double animals, const SeedingProgress& progress = {});
 /// One tick, after which the clock moves on by the timer's interval.

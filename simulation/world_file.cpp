@@ -49,6 +49,8 @@ void swapState(Simulation& a, Simulation& b) {
   swap(a.world, b.world);
   swap(a.liveList, b.liveList);
   swap(a.rules, b.rules);
+  swap(a.observation.events, b.observation.events);
+  swap(a.observation.history, b.observation.history);
   visitStateScalars([](auto& x, auto& y) { std::swap(x, y); }, a, b);
 }
 

@@ -112,10 +112,16 @@ constexpr FieldLayout stateScalarLayout() {
 /// many times the length organisms reach.
 inline constexpr uint64_t kGenomeUnitsInAWorld = uint64_t(1) << 26;
 
+/// One sample of the population history in a file, and the history section at its fullest: the
+/// event totals, the samples taken, the last tier's stride and the sample count, then the samples.
+inline constexpr uint64_t kHistorySampleBytes = 60;
+inline constexpr uint64_t kLargestHistoryBytes = 5 * sizeof(uint64_t) + sizeof(uint32_t) + kMostHistorySamples * kHistorySampleBytes;
+
 /// The largest payload a world can need: every cell a full record, every cell listed, all genomes
-/// together at their allowance, the clipboard's organism at its longest genome, and a megabyte for
-/// the small sections (state, switches, generator, runner) and the sections' headers.
+/// together at their allowance, the clipboard's organism at its longest genome, the fullest
+/// history, and a megabyte for the small sections (state, switches, generator, runner) and the
+/// sections' headers.
 inline constexpr uint64_t kLargestWorldPayload =
-    (uint64_t(1) << 20) + 4 + uint64_t(kWorldCells) * (1 + cellFieldLayout().bytes + sizeof(uint32_t)) +
+    (uint64_t(1) << 20) + kLargestHistoryBytes + 4 + uint64_t(kWorldCells) * (1 + cellFieldLayout().bytes + sizeof(uint32_t)) +
     kGenomeUnitsInAWorld * sizeof(char16_t) + 4 + uint64_t(kWorldCells) * sizeof(uint32_t) + 4 + 1 +
     cellFieldLayout().bytes + sizeof(uint32_t) + kGenomeLengthLimit * sizeof(char16_t);

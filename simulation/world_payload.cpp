@@ -4,8 +4,11 @@
 #include "core/live_list_operations.h"
 #include "core/world.h"
 #include "simulation/byte_stream.h"
+#include "simulation/world_layout.h"
 
+#include <bit>
 #include <cmath>
+#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -20,6 +23,7 @@ constexpr uint32_t kRunnerTag = sectionTag("RUNR");
 constexpr uint32_t kCellsTag = sectionTag("CELL");
 constexpr uint32_t kListTag = sectionTag("LIST");
 constexpr uint32_t kClipboardTag = sectionTag("CLIP");
+constexpr uint32_t kHistoryTag = sectionTag("HIST");
 
 /// Longest live-list entry "[2BB,257]": the cursor never lies past a list of them all.
 constexpr int64_t kLongestListText = int64_t(kWorldCells) * 9;
@@ -264,6 +268,78 @@ Problem readClipboard(std::span<const uint8_t> body, WorldFileExtras& extras) {
   return std::nullopt;
 }
 
+/// A sample's fields in the order a world file stores them.
+template <class Sample, class Visit> constexpr void visitSampleFields(Sample& s, Visit&& visit) {
+  visit(s.sequence), visit(s.tick), visit(s.clock);
+  visit(s.population), visit(s.plants), visit(s.animals), visit(s.listed);
+  visit(s.deaths), visit(s.matings), visit(s.clonings);
+}
+
+constexpr std::size_t sampleBytes() {
+  std::size_t bytes = 0;
+  PopulationSample probe;
+  visitSampleFields(probe, [&bytes](const auto& field) { bytes += sizeof field; });
+  return bytes;
+}
+static_assert(sampleBytes() == kHistorySampleBytes, "a history sample's fields changed: describe the new ones");
+
+/// Nothing of a world's past to keep: a fresh world, or one from a file without a history.
+bool hasNoPast(const Simulation& sim) {
+  const LifeEventCounts& e = sim.observation.events;
+  return sim.observation.history.samplesTaken() == 0 && e.deaths == 0 && e.matings == 0 && e.clonings == 0;
+}
+
+void writeHistory(ByteWriter& out, const Simulation& sim) {
+  const LifeEventCounts& e = sim.observation.events;
+  const PopulationHistory& history = sim.observation.history;
+  const std::vector<PopulationSample> samples = history.samples();
+  out.reserve(out.size() + samples.size() * kHistorySampleBytes + 64);
+  for (uint64_t total : {e.deaths, e.matings, e.clonings, history.samplesTaken(), history.lastTierStride()}) out.put(total);
+  out.put(uint32_t(samples.size()));
+  for (const PopulationSample& s : samples) visitSampleFields(s, [&out](auto field) { out.put(field); });
+}
+
+bool goesBack(const PopulationSample& later, const PopulationSample& earlier) {
+  return later.tick < earlier.tick || later.deaths < earlier.deaths || later.matings < earlier.matings ||
+         later.clonings < earlier.clonings;
+}
+
+/// The event totals, then the history: its samples must rise in sequence and never go back in
+/// ticks or totals, up to the world's own tick count and totals.
+Problem readHistory(std::span<const uint8_t> body, Simulation& into, uint64_t tick) {
+  ByteReader in(body);
+  LifeEventCounts& events = into.observation.events;
+  uint64_t taken = 0, lastStride = 0;
+  uint32_t count = 0;
+  if (!in.get(events.deaths) || !in.get(events.matings) || !in.get(events.clonings) || !in.get(taken) ||
+      !in.get(lastStride) || !in.get(count))
+    return "its history section is cut short";
+  if (count > kMostHistorySamples)
+    return "its history holds " + std::to_string(count) + " samples, more than a history keeps";
+  if (in.remaining() != uint64_t(count) * kHistorySampleBytes) return "its history section has the wrong length";
+  for (uint64_t n : {events.deaths, events.matings, events.clonings, taken})
+    if (n > kLargestLoadedTick) return "its event totals or samples taken are beyond any run (at most 2^62)";
+  const uint64_t firstStride = std::rbegin(kHistoryTiers)->stride;
+  if (lastStride % firstStride != 0 || !std::has_single_bit(lastStride / firstStride))
+    return "its history is thinned in steps the history never takes";
+
+  std::vector<PopulationSample> samples(count);
+  for (uint32_t k = 0; k < count; ++k) {
+    PopulationSample& s = samples[k];
+    visitSampleFields(s, [&in](auto& field) { in.get(field); });
+    if (!std::isfinite(s.clock)) return "a sample of its history holds a clock that is not a number";
+    const PopulationSample& before = k > 0 ? samples[k - 1] : s;
+    if (k > 0 && (s.sequence <= before.sequence || goesBack(s, before))) return "its history goes back in time";
+  }
+  PopulationSample now;
+  now.tick = tick;
+  now.deaths = events.deaths, now.matings = events.matings, now.clonings = events.clonings;
+  if (count > 0 && (samples.back().sequence >= taken || goesBack(now, samples.back())))
+    return "its history runs ahead of the world";
+  into.observation.history.restore(samples, taken, lastStride);
+  return std::nullopt;
+}
+
 // The counters are recounted over the active window at each repaint and moved by one with each
 // organism listed or removed in between, so the population never exceeds the list and always is
 // the plants and animals together. It can fall below zero, though never below minus a whole
@@ -330,6 +406,9 @@ std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRando
     out.put(uint8_t(extras.clipboard.has_value()));
     if (extras.clipboard) writeFullCells(out, std::vector<const LifeCell*>{&*extras.clipboard});
   });
+  // Absent, the history is empty and the totals zero: a world without a past is written as
+  // files were before the history was kept.
+  if (!hasNoPast(sim)) writeSection(out, kHistoryTag, [&] { writeHistory(out, sim); });
   return bytes;
 }
 
@@ -338,7 +417,7 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
   Section sections[] = {{kStateTag, "state", true, {}},     {kSwitchesTag, "switches", true, {}},
                         {kRandomTag, "random source", true, {}}, {kRunnerTag, "runner", true, {}},
                         {kCellsTag, "cells", true, {}},     {kListTag, "live list", true, {}},
-                        {kClipboardTag, "clipboard", false, {}}};
+                        {kClipboardTag, "clipboard", false, {}}, {kHistoryTag, "history", false, {}}};
   ByteReader in(payload);
   while (in.remaining() > 0) {
     uint32_t tag = 0;
@@ -365,5 +444,8 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
   if (Problem p = readList(*sections[5].body, into)) return p;
   if (sections[6].body)
     if (Problem p = readClipboard(*sections[6].body, extras)) return p;
+  startWorldHistory(into);
+  if (sections[7].body)
+    if (Problem p = readHistory(*sections[7].body, into, extras.tick)) return p;
   return checkDecodedState(into, extras);
 }

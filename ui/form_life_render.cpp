@@ -42,6 +42,7 @@ void formLife::showOpenedWorld() {
   applyPalette();
   picLife->setBorderSingle(false);
   drawWorldAsItStands();
+  viewMenu->worldReplaced();
   tmrMultiTask->start();
 }
 

@@ -22,15 +22,20 @@ struct Line {
 const Line kCountLines[] = {{"Plants", QColor(40, 160, 60)}, {"Animals", QColor(200, 60, 40)}, {"Total", QColor(60, 60, 60)}};
 const Line kRateLines[] = {{"Deaths", QColor(60, 60, 60)}, {"Matings", QColor(200, 60, 160)}, {"Clonings", QColor(40, 110, 200)}};
 
+/// A panel in rows `row` and `row + 1` of the plot: its legend in a line above its axes, so
+/// that no curve is ever hidden behind it.
 QCPAxisRect* addPanel(QCustomPlot* plot, int row, const QString& valueLabel, const Line (&lines)[3]) {
+  auto* legend = new QCPLegend;
+  plot->plotLayout()->addElement(row, 0, legend);
+  plot->plotLayout()->setRowStretchFactor(row, 0.001);  // as high as its line, no more
+  legend->setLayer(QStringLiteral("legend"));
+  legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+  legend->setBorderPen(Qt::NoPen);
+  legend->setBrush(Qt::NoBrush);
   auto* rect = new QCPAxisRect(plot);
-  plot->plotLayout()->addElement(row, 0, rect);
+  plot->plotLayout()->addElement(row + 1, 0, rect);
   rect->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Simulated time (minutes)"));
   rect->axis(QCPAxis::atLeft)->setLabel(valueLabel);
-  auto* legend = new QCPLegend;
-  rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignLeft);
-  legend->setLayer(QStringLiteral("legend"));
-  legend->setBrush(QColor(255, 255, 255, 220));
   for (const Line& line : lines) {
     QCPGraph* graph = plot->addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
     graph->setName(QString::fromLatin1(line.name));
@@ -63,7 +68,7 @@ PopulationGraph::PopulationGraph(QWidget* parent) : QWidget(parent, Qt::Window) 
   plot_->setAutoAddPlottableToLegend(false);  // each panel has a legend of its own
   plot_->plotLayout()->clear();
   counts_ = addPanel(plot_, 0, QStringLiteral("Organisms"), kCountLines);
-  rates_ = addPanel(plot_, 1, QStringLiteral("Events per simulated minute"), kRateLines);
+  rates_ = addPanel(plot_, 2, QStringLiteral("Events per simulated minute"), kRateLines);
   // Both panels show the same stretch of time.
   connect(counts_->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::rangeChanged),
           rates_->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::setRange));
@@ -97,6 +102,7 @@ void PopulationGraph::update(const PopulationHistory& history) {
     const std::vector<double> rates = eventsPerMinute(samples, totals[k]);
     plot_->graph(3 + k)->setData(minutes, QVector<double>(rates.begin(), rates.end()), true);
   }
+  firstMinute_ = n > 0 ? minutes.front() : 0;
   lastMinute_ = n > 0 ? minutes.back() : 0;
   applyTimeWindow();
 }
@@ -111,7 +117,7 @@ int PopulationGraph::shownMinutes() const { return span_->currentIndex() == 1 ? 
 
 void PopulationGraph::applyTimeWindow() {
   const int minutes = shownMinutes();
-  const double from = minutes > 0 ? std::max(0.0, lastMinute_ - minutes) : 0.0;
+  const double from = minutes > 0 ? std::max(firstMinute_, lastMinute_ - minutes) : firstMinute_;
   const double to = std::max(lastMinute_, from + (minutes > 0 ? minutes : 1.0 / 6));
   counts_->axis(QCPAxis::atBottom)->setRange(from, to);
   for (int g = 0; g < plot_->graphCount(); ++g) {

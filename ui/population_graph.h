@@ -1,6 +1,7 @@
 #pragma once
-// The window "Population": plants, animals and their total over simulated time, and deaths,
-// matings and clonings per simulated minute, over everything since the start or the last minutes.
+// The window "Population": plants, animals and their total over the world's simulated time (as
+// the status line counts it), and deaths, matings and clonings per simulated minute, over the
+// world's whole history or its last minutes.
 
 #include <QWidget>
 
@@ -32,5 +33,6 @@ private:
   QCPAxisRect* rates_;
   QComboBox* span_;
   QSpinBox* minutes_;
-  double lastMinute_ = 0;  ///< simulated time of the newest sample, minutes
+  double firstMinute_ = 0;  ///< simulated time of the oldest sample, minutes
+  double lastMinute_ = 0;   ///< simulated time of the newest sample, minutes
 };

@@ -44,17 +44,29 @@ ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, 
 
 ViewMenu::~ViewMenu() = default;
 
+const PopulationHistory& ViewMenu::history() const { return sim_.observation.history; }
+
 void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
-  history_.sample(sim_);
+  sim_.observation.history.sample(sim_);
   ++samplesSinceGraphUpdate_;
   // A fast run draws the view only now and then; the windows beside it follow its drawings.
   if (!viewDrawn) return;
   if (graph_ && graph_->isVisible() && graphUpdateDue()) {
-    graph_->update(history_);
+    graph_->update(history());
     samplesSinceGraphUpdate_ = 0;
     graphUpdated_ = run_.wallTime();
   }
   if (inspector_ && inspector_->isVisible()) inspector_->refresh();
+}
+
+void ViewMenu::worldStarted() {
+  startWorldHistory(sim_);
+  worldReplaced();
+}
+
+void ViewMenu::worldReplaced() {
+  if (graph_ && graph_->isVisible()) graph_->update(history());
+  samplesSinceGraphUpdate_ = 0;
 }
 
 // Twice a second of simulated time: smooth enough to watch, and a fifth of the cost of redrawing
@@ -80,7 +92,7 @@ bool ViewMenu::takeClick(Qt::MouseButton button, QPointF pixel) {
 
 void ViewMenu::showPopulationGraph() {
   if (!graph_) graph_ = new PopulationGraph(&window_);
-  graph_->update(history_);
+  graph_->update(history());
   graph_->show();
   graph_->raise();
 }
@@ -130,7 +142,7 @@ void ViewMenu::placeCopyAt(QPointF pixel) {
 
 bool ViewMenu::exportStatistics(const QString& path, QString* error) {
   std::ostringstream csv;
-  writePopulationCsv(csv, history_.samples());
+  writePopulationCsv(csv, history().samples());
   QFile file(path);
   const std::string text = csv.str();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

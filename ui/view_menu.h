@@ -1,9 +1,8 @@
 #pragma once
 // The View menu beside the window as designed: the population graph, the organism inspector and
 // the export of the sampled statistics. Unused, it changes nothing of the window's behaviour;
-// only the sampling runs always, reading the counters after each scheduled repaint.
-
-#include "core/population_history.h"
+// only the sampling runs always, reading the counters after each scheduled repaint into the
+// world's own history (which its world file keeps).
 
 #include <QObject>
 #include <QPointF>
@@ -19,6 +18,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class OrganismInspector;
+class PopulationHistory;
 class PopulationGraph;
 class RunControl;
 struct Simulation;
@@ -38,6 +38,10 @@ public:
   /// After each scheduled repaint: a sample, and, when the view was drawn, the open windows
   /// brought up to date.
   void afterScheduledRepaint(bool viewDrawn);
+  /// A world was seeded afresh: its history and event totals start from nothing.
+  void worldStarted();
+  /// Another world is shown (seeded or opened): the graph shows its history at once.
+  void worldReplaced();
   /// A mouse button over the world view at a pixel; true when the click was taken here (after
   /// Inspect or Place copy, the next left click), false for the window's own.
   bool takeClick(Qt::MouseButton button, QPointF pixel);
@@ -52,8 +56,7 @@ public:
   /// Where the export goes; by default a save dialog. An empty answer cancels.
   std::function<QString()> askExportPath;
 
-  const PopulationHistory& history() const { return history_; }
-  PopulationHistory& history() { return history_; }
+  const PopulationHistory& history() const;
   PopulationGraph* graph() const { return graph_; }
   OrganismInspector* inspector() const { return inspector_; }
   /// The genome the next left click places, if "Place copy" was pressed.
@@ -70,7 +73,6 @@ private:
   Simulation& sim_;
   const RunControl& run_;
   const DrawingScale& scale_;
-  PopulationHistory history_;
   PopulationGraph* graph_ = nullptr;
   uint64_t samplesSinceGraphUpdate_ = 0;
   std::chrono::steady_clock::time_point graphUpdated_{};

@@ -51,6 +51,7 @@ TEST(PopulationHistory, SamplesTheCountersAndEventTotals) {
   PopulationHistory history;
   history.sample(sim);
   sim.plantCount = 8;
+  sim.observation.ticks = 109;
   history.sample(sim);
   const std::vector<PopulationSample> s = history.samples();
   ASSERT_EQ(s.size(), 2u);
@@ -64,7 +65,9 @@ TEST(PopulationHistory, SamplesTheCountersAndEventTotals) {
   EXPECT_EQ(s[0].deaths, 5u);
   EXPECT_EQ(s[0].matings, 2u);
   EXPECT_EQ(s[0].clonings, 1u);
-  EXPECT_EQ(s[1].seconds() - s[0].seconds(), 0.1);
+  // The world's simulated time, as the status line counts it: ten milliseconds per tick.
+  EXPECT_DOUBLE_EQ(s[1].seconds(), 1.09);
+  EXPECT_NEAR(s[1].seconds() - s[0].seconds(), 0.1, 1e-12);
 }
 
 TEST(PopulationHistory, ThinsOldSamplesAndKeepsTheNewestExactly) {
@@ -107,12 +110,40 @@ TEST(PopulationHistory, KeepsADayOfSamplesInBoundedMemory) {
   EXPECT_EQ(history.samples().front().sequence, 0u);
 }
 
+std::vector<uint64_t> sequences(const PopulationHistory& history) {
+  std::vector<uint64_t> kept;
+  for (const PopulationSample& s : history.samples()) kept.push_back(s.sequence);
+  return kept;
+}
+
+// A world file keeps the samples, the count taken and the last tier's stride; put back, the
+// history keeps and thins the next samples exactly as the one saved.
+TEST(PopulationHistory, RestoredFromWhatItKeepsGoesOnAsTheOriginal) {
+  const std::vector<HistoryTier> tiers = {{1, 20}, {5, 10}, {25, 8}};
+  for (uint64_t taken : {0, 7, 45, 5000}) {  // empty, the newest tier alone, two tiers, thinned
+    SCOPED_TRACE(taken);
+    PopulationHistory original(tiers), restored(tiers);
+    for (uint64_t i = 0; i < taken; ++i) original.add(numbered(i));
+    restored.restore(original.samples(), original.samplesTaken(), original.lastTierStride());
+    EXPECT_EQ(restored.samples(), original.samples());
+    EXPECT_EQ(restored.samplesTaken(), taken);
+    EXPECT_EQ(restored.lastTierStride(), original.lastTierStride());
+    for (uint64_t i = taken; i < taken + 3000; ++i) {
+      original.add(numbered(i));
+      restored.add(numbered(i));
+      ASSERT_EQ(sequences(restored), sequences(original)) << "after sample " << i;
+    }
+  }
+}
+
 TEST(EventsPerMinute, IsTheChangeOverTheMinuteBefore) {
-  // One death per sample is ten a second, 600 a minute; from minute 2 on, two per sample.
+  // A sample every ten ticks; one death per sample is ten a second, 600 a minute; from minute 2
+  // on, two per sample.
   std::vector<PopulationSample> s(3000);
   uint64_t deaths = 0;
   for (uint64_t i = 0; i < s.size(); ++i) {
     s[i].sequence = i;
+    s[i].tick = 5000 + i * 10;
     s[i].deaths = deaths;
     deaths += i < 1200 ? 1 : 2;
   }
@@ -127,10 +158,10 @@ TEST(EventsPerMinute, IsTheChangeOverTheMinuteBefore) {
 
 TEST(EventsPerMinute, SamplesFurtherApartThanAMinuteUseTheGapBetweenThem) {
   std::vector<PopulationSample> s(3);
-  s[0].sequence = 0;
-  s[1].sequence = 6000;  // ten minutes later
+  s[0].tick = 0;
+  s[1].tick = 60000;  // ten minutes later
   s[1].matings = 50;
-  s[2].sequence = 12000;
+  s[2].tick = 120000;
   s[2].matings = 150;
   const std::vector<double> rate = eventsPerMinute(s, &PopulationSample::matings);
   EXPECT_DOUBLE_EQ(rate[1], 5);
@@ -138,15 +169,14 @@ TEST(EventsPerMinute, SamplesFurtherApartThanAMinuteUseTheGapBetweenThem) {
 }
 
 TEST(PopulationCsv, WritesTheHeaderAndOneRowPerSample) {
-  std::vector<PopulationSample> s = {numbered(0), numbered(12)};
-  s[0].sequence = 0;
-  s[1].sequence = 12;
+  std::vector<PopulationSample> s = {numbered(0), numbered(12), numbered(34567)};
   std::ostringstream out;
   writePopulationCsv(out, s);
   EXPECT_EQ(out.str(),
             "tick,clock,population,plants,animals,listed,deaths,matings,clonings,seconds\n"
-            "0,0.00,0,0,0,1,0,0,0,0.0\n"
-            "36,1.20,24,12,12,25,24,4,1,1.2\n");
+            "0,0.00,0,0,0,1,0,0,0,0.00\n"
+            "36,1.20,24,12,12,25,24,4,1,0.36\n"
+            "103701,56.70,486,372,114,487,69134,11522,4938,1037.01\n");
   std::ostringstream empty;
   writePopulationCsv(empty, {});
   EXPECT_EQ(empty.str(), std::string(kPopulationCsvHeader) + "\n");

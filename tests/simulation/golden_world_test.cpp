@@ -26,9 +26,16 @@ TEST(GoldenWorldFile, LoadsRunsOnAndIsWrittenAgainTheSame) {
   std::vector<uint8_t> file;
   ASSERT_EQ(readRegularFile(path, uint64_t(1) << 30, file), std::nullopt) << path;
   HeadlessWorld w(1);
+  // A past of the world it replaces, which must not stay.
+  w.sim.observation.events = {4, 5, 6};
+  w.sim.observation.history.sample(w.sim);
   WorldFileExtras extras;
   ASSERT_EQ(loadWorldBytes(file, path, w.sim, w.random, extras), std::nullopt);
   EXPECT_EQ(stateHashText(computeStateHash(w.sim)), kLoadedHash);
+  // Written before worlds kept their history: none, and no events counted yet.
+  EXPECT_EQ(w.sim.observation.history.size(), 0u);
+  EXPECT_EQ(w.sim.observation.history.samplesTaken(), 0u);
+  EXPECT_EQ(w.sim.observation.events.deaths + w.sim.observation.events.matings + w.sim.observation.events.clonings, 0u);
   EXPECT_EQ(extras.tick, kGoldenTick);
   EXPECT_EQ(w.sim.zoomFactor, 1.5f);
   EXPECT_TRUE(w.sim.rules[Rule::AllowPlagues]);

@@ -32,7 +32,7 @@ public:
 private:
   std::size_t pick(std::size_t n) { return n == 0 ? 0 : std::size_t(rng_() % n); }
   std::pair<std::size_t, std::size_t> smallSection() {
-    static const char* const kSmall[] = {"SIMU", "SWCH", "RAND", "RUNR", "LIST", "CLIP"};
+    static const char* const kSmall[] = {"SIMU", "SWCH", "RAND", "RUNR", "LIST", "CLIP", "HIST"};
     return bodies_.at(kSmall[pick(std::size(kSmall))]);
   }
   uint32_t absurd() {
@@ -68,7 +68,8 @@ private:
       case 5: {  // a float of the state or a record turned into NaN, infinity or a huge value
         const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                 -3e38f, 1e30f, -0.0f, 1e-40f};
-        const auto [at, length] = pick(2) ? bodies_.at("SIMU") : bodies_.at("CLIP");
+        const char* const kWithFloats[] = {"SIMU", "CLIP", "HIST"};
+        const auto [at, length] = bodies_.at(kWithFloats[pick(std::size(kWithFloats))]);
         store(p, at + pick(length), values[pick(std::size(values))]);
         break;
       }
@@ -102,7 +103,7 @@ struct FuzzWorld {
     w.sim.zoomFactor = 1;
     computeActiveWindow(w.sim);
     startHeadlessWorld(w.sim, 25, 6);
-    w.run(30);
+    w.run(30);  // three samples of the history at the repaints
     LifeCell clip = w.sim.world[0];
     clip.genome = u"xyz";
     payload = encodeWorldPayload(w.sim, w.random.state(), {clip, w.tick, w.clock.seconds()});
@@ -126,6 +127,10 @@ TEST(WorldFileFuzz, SpoiltPayloadsEndInAnErrorOrASoundWorldThatRuns) {
     }
     ++accepted;
     ASSERT_EQ(findInvariantViolation(scratch.sim, false), std::nullopt) << "round " << round;
+    // A history that came in is bounded and never goes back in ticks.
+    const std::vector<PopulationSample> past = scratch.sim.observation.history.samples();
+    ASSERT_LE(past.size(), kMostHistorySamples) << "round " << round;
+    for (std::size_t k = 1; k < past.size(); ++k) ASSERT_LE(past[k - 1].tick, past[k].tick) << "round " << round;
     scratch.random.setState(state);
     scratch.run(3);
     ASSERT_EQ(findInvariantViolation(scratch.sim, false), std::nullopt) << "round " << round;

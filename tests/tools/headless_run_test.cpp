@@ -290,18 +290,30 @@ std::string finalState(const std::string& output) {
   return at == std::string::npos ? "" : output.substr(at + 6, 16);
 }
 
+std::string finalLine(const std::string& output) {
+  const std::size_t at = output.find("final: ");
+  return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+}
+
+// Saved, loaded and saved again, a run ends where one run ends: the same state, and the events
+// counted on from the file's totals.
 TEST_F(HeadlessProgram, ASavedRunLoadedAgainEndsWhereOneRunEnds) {
   const std::string world = testing::TempDir() + "headless-resume-" + std::to_string(getpid()) + ".kestrelle";
   const std::string seeding = "--plants 260 --animals 30 --zoom 1 --seed 9 --every 0 --no-progress";
-  const ProgramRun whole = runProgram(seeding + " --ticks 160");
+  const ProgramRun whole = runProgram(seeding + " --ticks 460");
   const ProgramRun first = runProgram(seeding + " --ticks 70 --save " + world);
   ASSERT_EQ(first.status, 0) << first.output;
-  const ProgramRun second = runProgram("--load " + world + " --ticks 90 --every 0 --no-progress");
-  std::remove(world.c_str());
+  const ProgramRun second = runProgram("--load " + world + " --ticks 300 --every 0 --no-progress --save " + world);
   ASSERT_EQ(second.status, 0) << second.output;
-  EXPECT_NE(second.output.find("final: tick 160"), std::string::npos) << second.output;
+  const ProgramRun third = runProgram("--load " + world + " --ticks 90 --every 0 --no-progress");
+  std::remove(world.c_str());
+  ASSERT_EQ(third.status, 0) << third.output;
+  EXPECT_NE(third.output.find("final: tick 460"), std::string::npos) << third.output;
   ASSERT_FALSE(finalState(whole.output).empty()) << whole.output;
-  EXPECT_EQ(finalState(second.output), finalState(whole.output));
+  EXPECT_EQ(finalState(third.output), finalState(whole.output));
+  EXPECT_EQ(finalLine(third.output), finalLine(whole.output));
+  EXPECT_EQ(finalLine(whole.output).find(", deaths 0, matings 0, clonings 0"), std::string::npos)
+      << "the run must count events for the totals to be tested: " << whole.output;
 }
 
 // A world saved from the window normally has the sounds switched off; its events count all the same.

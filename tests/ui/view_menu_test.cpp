@@ -252,6 +252,7 @@ TEST_F(Insight, TheGraphShowsEverythingOrTheLastMinutes) {
   PopulationHistory history;
   for (int i = 0; i < 12'000; ++i) {  // twenty minutes
     PopulationSample s;
+    s.tick = uint64_t(i) * 10;
     s.plants = 100 + i % 50;
     s.animals = 20;
     s.population = s.plants + 20;
@@ -278,6 +279,77 @@ TEST_F(Insight, TheGraphShowsEverythingOrTheLastMinutes) {
   EXPECT_EQ(plot.graph(3)->keyAxis()->range().lower, last.lower);  // both panels alike
   graph.showLastMinutes(0);
   EXPECT_EQ(plot.graph(0)->keyAxis()->range().lower, 0);
+}
+
+// The legends stand above their panels: no curve is hidden behind one.
+TEST_F(Insight, TheGraphsLegendsLieOutsideThePlots) {
+  view().showPopulationGraph();
+  QCustomPlot& plot = *view().graph()->plot();
+  for (const QSize size : {QSize(720, 560), QSize(360, 300), QSize(1400, 1000)}) {
+    view().graph()->resize(size);
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    std::vector<QCPLegend*> legends;
+    for (QCPLayoutElement* element : plot.plotLayout()->elements(true))
+      if (auto* legend = qobject_cast<QCPLegend*>(element)) legends.push_back(legend);
+    ASSERT_EQ(legends.size(), 2u);
+    ASSERT_EQ(plot.axisRects().size(), 2);
+    for (QCPLegend* legend : legends) {
+      EXPECT_EQ(legend->itemCount(), 3);
+      EXPECT_FALSE(legend->outerRect().isEmpty());
+      for (QCPAxisRect* panel : plot.axisRects())
+        EXPECT_FALSE(legend->outerRect().intersects(panel->rect()))
+            << "at " << size.width() << " x " << size.height();
+    }
+  }
+}
+
+// The history belongs to the world: Open shows the opened world's own past on the status line's
+// time, its CSV never goes back in tick, and Restart starts a new history.
+TEST_F(Insight, OpenShowsTheOpenedWorldsOwnPastAndRestartStartsANewOne) {
+  populate(80, 12);
+  runTicks(400);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("past.kestrelle"));
+  ASSERT_TRUE(f.window.worldFiles->saveWorld(path));
+  const std::vector<PopulationSample> saved = view().history().samples();
+  const uint64_t savedDeaths = f.sim.observation.events.deaths;
+  ASSERT_GT(saved.size(), 20u);
+  runTicks(300);
+  view().showPopulationGraph();
+  QCustomPlot& plot = *view().graph()->plot();
+
+  ASSERT_TRUE(f.window.worldFiles->openWorld(path));
+  EXPECT_EQ(view().history().samples(), saved);
+  EXPECT_EQ(f.sim.observation.events.deaths, savedDeaths);
+  EXPECT_EQ(plot.graph(0)->data()->size(), int(saved.size())) << "the graph shows the opened world at once";
+  runTicks(300);
+  view().graph()->update(view().history());
+  // Minutes of the world's own time, as the status line counts its ticks.
+  EXPECT_DOUBLE_EQ((plot.graph(0)->data()->end() - 1)->key, double(view().history().samples().back().tick) / 6000);
+  EXPECT_LE(view().history().samples().back().tick, f.window.runControl->ticks());
+  EXPECT_GE(view().history().samples().back().tick + 11, f.window.runControl->ticks());
+
+  const QString csvPath = dir.filePath(QStringLiteral("population.csv"));
+  view().askExportPath = [&] { return csvPath; };
+  view().exportItem->trigger();
+  QFile csv(csvPath);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+  lines.removeFirst();
+  ASSERT_EQ(lines.size(), int(view().history().size()));
+  EXPECT_EQ(lines.first().section(',', 0, 0).toULongLong(), saved.front().tick);
+  for (int k = 1; k < lines.size(); ++k)
+    ASSERT_LE(lines[k - 1].section(',', 0, 0).toULongLong(), lines[k].section(',', 0, 0).toULongLong()) << k;
+
+  f.dialogs.answers = {QStringLiteral("5")};
+  f.window.cmdRestartClick();
+  EXPECT_EQ(view().history().size(), 0u);
+  EXPECT_EQ(view().history().samplesTaken(), 0u);
+  EXPECT_EQ(f.sim.observation.events.deaths + f.sim.observation.events.matings + f.sim.observation.events.clonings, 0u);
+  EXPECT_EQ(plot.graph(0)->data()->size(), 0);
+  runTicks(30);
+  ASSERT_FALSE(view().history().samples().empty());
+  EXPECT_LE(view().history().samples().back().tick, 30u);
 }
 
 TEST_F(Insight, BothWindowsOpenAndCloseWhileTheWorldRuns) {

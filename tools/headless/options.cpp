@@ -72,13 +72,14 @@ std::vector<Option> optionTable(RunOptions& o) {
        {}, {}, true},
       {"--load", "FILE",
        "start from a saved world (.kestrelle) instead of seeding; --ticks then\n"
-       "runs that many more ticks, the tick count and the clock going on from\n"
-       "the file's; its switches, zoom and pan are the file's, so the seeding\n"
-       "options above cannot be used with it",
+       "runs that many more ticks, the tick count, the event totals and the\n"
+       "clock going on from the file's; its switches, zoom and pan are the\n"
+       "file's, so the seeding options above cannot be used with it",
        [&o](std::string_view v) { return !(o.loadPath = v).empty(); }},
       {"--save", "FILE",
-       "write the world to FILE at the end of the run; loading it later goes on\n"
-       "exactly as this run would have",
+       "write the world to FILE at the end of the run, with its event totals\n"
+       "and population history; loading it later goes on exactly as this run\n"
+       "would have",
        [&o](std::string_view v) { return !(o.savePath = v).empty(); }},
       {"--list-switches", "", "list the switches with their start states and exit", raise(o.listSwitches)},
       {"--check-options", "",

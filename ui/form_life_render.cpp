@@ -43,6 +43,7 @@ void formLife::showOpenedWorld() {
   picLife->setBorderSingle(false);
   drawWorldAsItStands();
   viewMenu->worldReplaced();
+  runControl->clearNotice();
   tmrMultiTask->start();
 }
 

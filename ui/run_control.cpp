@@ -267,6 +267,11 @@ void RunControl::showNotice(const QString& text) {
   showStatus();
 }
 
+void RunControl::clearNotice() {
+  notice_.clear();
+  showStatus();
+}
+
 void RunControl::setWarning(const QString& text) {
   warning_ = text;
   showStatus();

@@ -78,6 +78,8 @@ public:
   void setWorldFile(const QString& name, bool unsaved);
   /// Shows `text` in place of the file name for a few seconds of wall time ("Saved NAME").
   void showNotice(const QString& text);
+  /// Takes the notice away now: it spoke of a world no longer shown.
+  void clearNotice();
   /// A problem the status line shows until it is cleared with an empty text.
   void setWarning(const QString& text);
   struct StatusField {

@@ -364,9 +364,11 @@ TEST_F(WorldFilesWindow, QuitWithCtrlQAsksAsClosingDoes) {
 
 TEST_F(WorldFilesWindow, TheStatusLineNamesTheFileMarksUnsavedChangesAndTellsOfASave) {
   RunControl& run = *fixture.window.runControl;
-  auto wall = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  // An hour on: whatever the start-up said has gone.
+  auto wall = std::chrono::steady_clock::now() + std::chrono::hours(1);
   run.wallTime = [&] { return wall; };
   tick(1);
+  run.refreshStatus();
   EXPECT_EQ(fileField(run.statusText()), QStringLiteral("Untitled"));
   files.paths = {file("w.kestrelle")};
   fixture.window.worldFiles->mFileSave->trigger();

@@ -285,12 +285,11 @@ void formLife::picLifeMouseDown(QMouseEvent* event) {
   const QPointF pixel = event->position();
   const float x = float(pixel.x()), y = float(pixel.y());
   const int button = pointerButton(event->button());
-  if (viewMenu->takeClick(event->button(), pixel)) {
-  } else if (button == int(PointerButton::Middle) ||
-             (button == int(PointerButton::Left) && pointerOverLiveOrganism(sim_, painter_->drawingScale(), x, y))) {
-    viewMenu->inspectAt(pixel);
-  } else {
-    pointerDown(sim_, painter_->drawingScale(), button, x, y, clipboardCell);
+  if (!viewMenu->takeClick(event->button(), pixel)) {
+    const bool inspects = button == int(PointerButton::Middle) ||
+                          (button == int(PointerButton::Left) && pointerOverLiveOrganism(sim_, painter_->drawingScale(), x, y));
+    if (inspects) viewMenu->inspectAt(pixel);
+    else pointerDown(sim_, painter_->drawingScale(), button, x, y, clipboardCell);
   }
   showStillWorld();
 }

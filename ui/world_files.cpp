@@ -30,6 +30,7 @@ const QString kAutosaveName = QStringLiteral("autosave.kestrelle");
 const QString kLastSessionName = QStringLiteral("last-session.kestrelle");
 /// A copy of the last session while it is reopened, as keeping the running one replaces it.
 const QString kReopeningName = QStringLiteral("reopening.kestrelle");
+QString autosaveFailed() { return QStringLiteral("Autosave failed"); }
 /// A session mark is a few short lines; anything longer is not one.
 constexpr qint64 kLargestSessionMark = 4096;
 
@@ -158,7 +159,7 @@ bool WorldFiles::saveWorld(const QString& path) {
     dialogs_->showError(QStringLiteral("Cannot save the world: its random source cannot be saved."));
     return false;
   }
-  if (const auto error = saveWorldFile(path.toStdString(), sim_, *generator_, windowExtras(sim_, clipboard_, run_.ticks()))) {
+  if (const auto error = writeWorld(path)) {
     dialogs_->showError(QString::fromStdString(*error));
     return false;
   }
@@ -166,6 +167,10 @@ bool WorldFiles::saveWorld(const QString& path) {
   setDocument(path);
   run_.showNotice(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
   return true;
+}
+
+std::optional<std::string> WorldFiles::writeWorld(const QString& path) {
+  return saveWorldFile(path.toStdString(), sim_, *generator_, windowExtras(sim_, clipboard_, run_.ticks()));
 }
 
 bool WorldFiles::openWorld(const QString& path) {
@@ -225,9 +230,7 @@ bool WorldFiles::askToSave() {
 
 bool WorldFiles::keepLastSession() {
   if (!worldLive_) return true;  // nothing ran that could be kept
-  if (autosaveFolder_.isEmpty() || !generator_ ||
-      saveWorldFile(lastSessionPath().toStdString(), sim_, *generator_, windowExtras(sim_, clipboard_, run_.ticks())))
-    return false;
+  if (autosaveFolder_.isEmpty() || !generator_ || writeWorld(lastSessionPath())) return false;
   mFileReopen->setEnabled(true);
   return true;
 }
@@ -257,7 +260,7 @@ bool WorldFiles::writeSessionMark(const std::optional<AutosaveFacts>& autosaved)
 void WorldFiles::enableAutosave(const QString& folder) {
   if (folder.isEmpty()) return;
   if (!QDir().mkpath(folder)) {
-    run_.setWarning(QStringLiteral("Autosave failed"));
+    run_.setWarning(autosaveFailed());
     return;
   }
   autosaveFolder_ = folder;
@@ -265,7 +268,7 @@ void WorldFiles::enableAutosave(const QString& folder) {
   // before its first automatic save names none, and an older file left beside it is not its.
   lastRunAutosave_ = readSessionMark(sessionMarkPath());
   if (!QFile::exists(autosavePath())) lastRunAutosave_.reset();
-  run_.setWarning(writeSessionMark(std::nullopt) ? QString() : QStringLiteral("Autosave failed"));
+  run_.setWarning(writeSessionMark(std::nullopt) ? QString() : autosaveFailed());
   mFileReopen->setEnabled(QFile::exists(lastSessionPath()));
   if (!autosaveTimer_) {
     autosaveTimer_ = new QTimer(this);
@@ -278,11 +281,9 @@ void WorldFiles::enableAutosave(const QString& folder) {
 // in the status line until one succeeds, as nothing of the run is kept meanwhile.
 void WorldFiles::autosave() {
   if (autosaveFolder_.isEmpty() || ticksSinceAutosave_ == 0 || !generator_) return;
-  const bool saved =
-      !saveWorldFile(autosavePath().toStdString(), sim_, *generator_, windowExtras(sim_, clipboard_, run_.ticks())) &&
-      writeSessionMark(AutosaveFacts{now(), run_.ticks(), sim_.population});
+  const bool saved = !writeWorld(autosavePath()) && writeSessionMark(AutosaveFacts{now(), run_.ticks(), sim_.population});
   if (saved) ticksSinceAutosave_ = 0;
-  run_.setWarning(saved ? QString() : QStringLiteral("Autosave failed"));
+  run_.setWarning(saved ? QString() : autosaveFailed());
 }
 
 bool WorldFiles::startFromFile() {

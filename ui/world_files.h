@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class BusyGate;
 class QAction;
@@ -89,6 +90,9 @@ private:
   /// is kept as the last session; one that cannot be kept asks, after a minute of evolution.
   bool mayLeaveWorld();
   bool askToSave();
+  /// Writes the running world with the window's extras to `path` (the generator must be set);
+  /// the error, if it was not written.
+  std::optional<std::string> writeWorld(const QString& path);
   /// Saves the running world quietly to lastSessionPath(); false when it could not.
   bool keepLastSession();
   /// Replaces the running world by the file's; false (with a message) leaves it as it was.

@@ -1,5 +1,6 @@
 #include "core/observation.h"
 
+#include "core/lineage.h"
 #include "core/world.h"
 
 namespace {
@@ -15,21 +16,27 @@ void endFollowing(Simulation& sim, bool replaced = false) {
 }  // namespace
 
 void followOrganism(Simulation& sim, int column, int row) {
-  sim.observation.followed = FollowedOrganism{.following = true, .column = column, .row = row};
+  sim.observation.followed = FollowedOrganism{.following = true,
+                                              .column = column,
+                                              .row = row,
+                                              .organismId = organismId(sim, float(column), float(row))};
 }
 
 void noteTick(Simulation& sim) { ++sim.observation.ticks; }
 
 void noteDeath(Simulation& sim, float x, float y) {
   ++sim.observation.events.deaths;
+  endLifeAt(sim, x, y);
   if (isFollowedCell(sim.observation.followed, x, y)) endFollowing(sim);
 }
 
 void noteBirth(Simulation& sim, float x, float y) {
+  endLifeAt(sim, x, y);
   if (isFollowedCell(sim.observation.followed, x, y)) endFollowing(sim, true);
 }
 
 void noteWorldCleared(Simulation& sim) {
+  endEveryLife(sim);
   const FollowedOrganism& f = sim.observation.followed;
   if (f.following && !f.died) endFollowing(sim);
 }
@@ -38,6 +45,7 @@ void noteMating(Simulation& sim) { ++sim.observation.events.matings; }
 void noteCloning(Simulation& sim) { ++sim.observation.events.clonings; }
 
 void noteMove(Simulation& sim, float x, float y, float toX, float toY) {
+  moveLife(sim, x, y, toX, toY);
   FollowedOrganism& f = sim.observation.followed;
   if (isFollowedCell(f, toX, toY)) {
     endFollowing(sim);

@@ -18,6 +18,7 @@ struct LifeEventCounts {
 struct FollowedOrganism {
   bool following = false;
   int column = 0, row = 0;  ///< its cell while it lives
+  uint64_t organismId = 0;  ///< its lifetime id (core/lineage.h), kept after it has gone
   bool died = false;        ///< gone: died, or its cell taken over
   bool replaced = false;    ///< gone because a newborn took its cell
   uint64_t diedAtTick = 0;
@@ -43,7 +44,8 @@ void noteMating(Simulation& sim);
 void noteCloning(Simulation& sim);
 /// Every organism is gone at once: a followed one has died.
 void noteWorldCleared(Simulation& sim);
-/// A newborn's record was written at (x, y).
+/// A newborn's record was written at (x, y): whatever lived there has ended. The birth site then
+/// gives the newborn its id and parents (noteParents, core/lineage.h).
 void noteBirth(Simulation& sim, float x, float y);
 /// An animal's record copied from (x, y) to (toX, toY); whatever stood at the target is absorbed.
 void noteMove(Simulation& sim, float x, float y, float toX, float toY);

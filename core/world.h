@@ -6,6 +6,7 @@
 #include "core/cell.h"
 #include "core/clock.h"
 #include "core/live_list.h"
+#include "core/lineage.h"
 #include "core/live_list_operations.h"
 #include "core/numbers.h"
 #include "core/observation.h"
@@ -52,6 +53,7 @@ struct Simulation {
   Clock* clock;
   SoundEvents* sounds = nullptr;  ///< nullptr: silent
   Observation observation;        ///< read by the windows beside the view; no effect on the world
+  Lineage lineage;                ///< lifetime ids and the birth log; no effect on the world, not hashed
 };
 
 /// Visits every scalar of the state besides the world, the live list and the switches, in one

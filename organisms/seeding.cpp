@@ -2,6 +2,7 @@
 
 #include "organisms/death.h"
 #include "core/live_list_operations.h"
+#include "core/lineage.h"
 #include "core/world.h"
 #include "organisms/birth.h"
 #include "organisms/genome.h"
@@ -130,7 +131,10 @@ struct Seeder {
         templateCell = c;
       }
       initNewborn(sim, x, y);
-      if (settleKind(x, y)) break;
+      const bool settled = settleKind(x, y);
+      // However many rounds it took, one organism came into being (a failed one stays too).
+      noteParents(sim, x, y);
+      if (settled) break;
       if (++errors > count) break;
       // Placing it anew would overwrite another organism: the failed one stays as it is.
       if (freePlaces == 0) break;

@@ -1,5 +1,6 @@
 #include "reproduction/cloning.h"
 
+#include "core/lineage.h"
 #include "core/world.h"
 #include "organisms/birth.h"
 #include "reproduction/offspring.h"
@@ -25,8 +26,12 @@ void cloneOrganism(Simulation& sim, float& x, float& y) {
   halveStores(parent);
   LifeCell& child = cellAt(sim, cx, cy);
   child = parent;
+  const uint64_t parentId = organismId(sim, x, y);
   rebirthOrganism(sim, cx, cy);
   rebirthOrganism(sim, x, y);
+  // Both are daughters of the organism that divided (see core/lineage.h).
+  noteParents(sim, cx, cy, parentId);
+  noteParents(sim, x, y, parentId);
   spreadHeadings(child, parent, spread);
 
   mutateOffspringByChance(sim, cx, cy);

@@ -1,5 +1,6 @@
 #include "reproduction/mating.h"
 
+#include "core/lineage.h"
 #include "core/world.h"
 #include "organisms/birth.h"
 #include "reproduction/crossover.h"
@@ -43,7 +44,9 @@ void mateOrganism(Simulation& sim, float& x, float& y) {
   child.genome = crossGenomes(*sim.random, organism.genome, partner.genome);
   noteMating(sim);
   if (ruleChecked(sim, Rule::EnableSounds) && sim.sounds) sim.sounds->playMatingTone();
+  const uint64_t organismParent = organismId(sim, x, y), partnerParent = organismId(sim, mx, my);
   rebirthOrganism(sim, cx, cy);
+  noteParents(sim, cx, cy, organismParent, partnerParent);
   spreadHeadings(partner, organism, spread);
 
   mutateOffspringByChance(sim, cx, cy);

@@ -7,6 +7,7 @@
 #include "core/invariants.h"
 #include "core/live_list_operations.h"
 #include "core/validation.h"
+#include "core/lineage.h"
 #include "core/world.h"
 #include "organisms/birth.h"
 #include "organisms/genome.h"
@@ -55,6 +56,7 @@ void spontaneousGeneration(Simulation& sim) {
   if (std::fabs(c.food) > std::sqrt(dx * dx + dy * dy) && c.displayColour == r.displayColour && !r.isAlive()) {
     c.food = -c.food;
     initNewborn(sim, rx, ry);
+    noteParents(sim, rx, ry);
   }
 }
 

@@ -289,7 +289,7 @@ void formLife::picLifeMouseDown(QMouseEvent* event) {
     const bool inspects = button == int(PointerButton::Middle) ||
                           (button == int(PointerButton::Left) && pointerOverLiveOrganism(sim_, painter_->drawingScale(), x, y));
     if (inspects) viewMenu->inspectAt(pixel);
-    else pointerDown(sim_, painter_->drawingScale(), button, x, y, clipboardCell);
+    else pointerDown(sim_, painter_->drawingScale(), button, x, y, clipboardCell, clipboardOrganismId);
   }
   showStillWorld();
 }

@@ -112,6 +112,8 @@ public:
 
   /// The organism the right button last picked up; the left button puts copies of it down.
   LifeCell clipboardCell;
+  /// The lifetime id of the organism picked up into the clipboard cell: its put-downs' parent.
+  uint64_t clipboardOrganismId = 0;
 
   /// Seeding and culling as the commands call them (tests may watch or replace them).
   PopulationCommands population;

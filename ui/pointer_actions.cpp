@@ -1,6 +1,7 @@
 #include "ui/pointer_actions.h"
 
 #include "organisms/death.h"
+#include "core/lineage.h"
 #include "core/world.h"
 #include "organisms/birth.h"
 #include "queries/ring_search.h"
@@ -26,18 +27,20 @@ void pointerWorldPosition(const Simulation& sim, const ViewScale& scale, float p
   wy = float(std::nearbyint(sim.viewMinY + pixelY / scale.pixelsPerCellY));
 }
 
-void pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell) {
+void pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell, uint64_t& clipboardId) {
   if (!cellAt(sim, wx, wy).isAlive()) findOrganismNear(sim, wx, wy, kPickUpSearch);
   const LifeCell& cell = cellAt(sim, wx, wy);
   if (!cell.isAlive()) return;
   clipboardCell = cell;
+  clipboardId = organismId(sim, wx, wy);
   killOrganism(sim, wx, wy);
 }
 
-void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell) {
+void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell, uint64_t parentId) {
   if (cellAt(sim, wx, wy).isAlive()) return;
   cellAt(sim, wx, wy) = clipboardCell;
   initNewborn(sim, wx, wy);
+  noteParents(sim, wx, wy, parentId);
   LifeCell& cell = cellAt(sim, wx, wy);
   cell.food = std::fabs(cell.food) + draw(sim) * kDroppedFood;
   cell.nutrientRed += draw(sim) * kDroppedNutrient;
@@ -52,11 +55,11 @@ bool pointerOverLiveOrganism(Simulation& sim, const ViewScale& scale, float pixe
 }
 
 void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,
-                 LifeCell& clipboardCell) {
+                 LifeCell& clipboardCell, uint64_t& clipboardId) {
   float wx = 0, wy = 0;
   pointerWorldPosition(sim, scale, pixelX, pixelY, wx, wy);
   // Beyond the world's edges (or on a view without size, which gives no position) nothing happens.
   if (!insideWorld(wx, wy)) return;
-  if (button == int(PointerButton::Right)) pickUpOrganism(sim, wx, wy, clipboardCell);
-  else if (button == int(PointerButton::Left)) putDownOrganism(sim, wx, wy, clipboardCell);
+  if (button == int(PointerButton::Right)) pickUpOrganism(sim, wx, wy, clipboardCell, clipboardId);
+  else if (button == int(PointerButton::Left)) putDownOrganism(sim, wx, wy, clipboardCell, clipboardId);
 }

@@ -102,6 +102,7 @@ OrganismInspector& ViewMenu::ensureInspector() {
     inspector_ = new OrganismInspector(sim_, &window_);
     inspector_->placeCopyRequested = [this](const std::u16string& genome) {
       pendingCopy_ = genome;
+      pendingCopyParent_ = sim_.observation.followed.organismId;
       nextLeftClick_ = NextLeftClick::PlaceCopy;
       inspector_->setNote(QStringLiteral("Left click an empty place in the view to put the copy down."));
     };
@@ -133,7 +134,7 @@ void ViewMenu::placeCopyAt(QPointF pixel) {
   seed.genome = *pendingCopy_;
   const int32_t listedBefore = sim_.liveList.size();
   pointerDown(sim_, scale_.drawingScale(), int(PointerButton::Left),
-              float(pixel.x()), float(pixel.y()), seed);
+              float(pixel.x()), float(pixel.y()), seed, pendingCopyParent_);
   pendingCopy_.reset();
   if (inspector_)
     inspector_->setNote(sim_.liveList.size() > listedBefore ? QStringLiteral("Copy placed.")

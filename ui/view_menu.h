@@ -79,4 +79,5 @@ private:
   OrganismInspector* inspector_ = nullptr;
   NextLeftClick nextLeftClick_ = NextLeftClick::Window;
   std::optional<std::u16string> pendingCopy_;
+  uint64_t pendingCopyParent_ = 0;  ///< the lifetime id of the organism copied
 };

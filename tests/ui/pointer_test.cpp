@@ -1,4 +1,5 @@
 #include "ui/pointer_actions.h"
+#include "core/lineage.h"
 
 #include "window_fixture.h"
 
@@ -32,6 +33,7 @@ struct Pointer : testing::Test {
   ManualClock clock{5000};
   Simulation& sim = freshSimulation(random, clock);
   LifeCell clipboard;
+  uint64_t clipboardId = 0;
   void SetUp() override {
     sim.rules.set(Rule::BreakRules, false);
     window(1);
@@ -75,7 +77,7 @@ TEST_F(Pointer, RightButtonPicksUpTheOrganismUnderThePointer) {
   LifeCell& c = organism(300, 200);
   c.motility = 2;
   const int32_t before = sim.population;
-  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Right), 300, 200, clipboard);
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Right), 300, 200, clipboard, clipboardId);
   EXPECT_EQ(clipboard.genome, kTwoGrowthGenes);
   EXPECT_EQ(clipboard.age, 40);
   EXPECT_TRUE(clipboard.isAlive());
@@ -89,7 +91,7 @@ TEST_F(Pointer, RightButtonPicksUpTheOrganismUnderThePointer) {
 
 TEST_F(Pointer, RightButtonOnEmptyGroundPicksUpANeighbourWithinReach) {
   organism(304, 203, u"AB");
-  pickUpOrganism(sim, 300, 200, clipboard);
+  pickUpOrganism(sim, 300, 200, clipboard, clipboardId);
   EXPECT_EQ(clipboard.genome, u"AB");
   EXPECT_FALSE(cellAtIndex(sim, 304, 203).isAlive());
   EXPECT_FALSE(listed(304, 203));
@@ -98,7 +100,7 @@ TEST_F(Pointer, RightButtonOnEmptyGroundPicksUpANeighbourWithinReach) {
 TEST_F(Pointer, RightButtonWithNothingInReachKeepsTheClipboard) {
   clipboard.genome = u"kept";
   LifeCell& far = organism(320, 215);
-  pickUpOrganism(sim, 300, 200, clipboard);
+  pickUpOrganism(sim, 300, 200, clipboard, clipboardId);
   EXPECT_EQ(clipboard.genome, u"kept");
   EXPECT_TRUE(far.isAlive());
   EXPECT_TRUE(listed(320, 215));
@@ -106,10 +108,10 @@ TEST_F(Pointer, RightButtonWithNothingInReachKeepsTheClipboard) {
 
 TEST_F(Pointer, LeftButtonPutsDownANewbornWithTheClipboardsGenomeAndDrawsInOrder) {
   organism(100, 100);
-  pickUpOrganism(sim, 100, 100, clipboard);
+  pickUpOrganism(sim, 100, 100, clipboard, clipboardId);
   random.push(0.25f);                                    // heading
   for (float r : {0.5f, 0.25f, 0.75f, 0.125f}) random.push(r);  // food, red, green, blue
-  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), 400, 300, clipboard);
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), 400, 300, clipboard, clipboardId);
   EXPECT_EQ(random.remaining(), 0u);
   const LifeCell& c = cellAtIndex(sim, 400, 300);
   EXPECT_TRUE(c.isAlive());
@@ -124,12 +126,36 @@ TEST_F(Pointer, LeftButtonPutsDownANewbornWithTheClipboardsGenomeAndDrawsInOrder
   EXPECT_EQ(clipboard.genome, kTwoGrowthGenes);  // the clipboard can be put down again
 }
 
+TEST_F(Pointer, EveryPutDownIsAChildOfTheOrganismPickedUp) {
+  organism(100, 100);
+  noteParents(sim, 100, 100);
+  const uint64_t pickedId = organismId(sim, 100, 100);
+  sim.observation.ticks = 12;
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Right), 100, 100, clipboard, clipboardId);
+  EXPECT_EQ(clipboardId, pickedId);
+  EXPECT_EQ(lineageOf(sim, pickedId)->diedAtTick, 12u);  // picking up kills it
+  EXPECT_EQ(organismId(sim, 100, 100), 0u);
+  for (float x : {400.f, 410.f}) {
+    for (int i = 0; i < 5; ++i) random.push(0.5f);  // heading, food, nutrients
+    pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), x, 300, clipboard, clipboardId);
+    const LifeRecord* child = lineageOf(sim, organismId(sim, x, 300));
+    ASSERT_NE(child, nullptr) << x;
+    EXPECT_EQ(child->parents, (std::array<uint64_t, 2>{pickedId, 0}));
+    EXPECT_EQ(child->bornAtTick, 12u);
+    EXPECT_FALSE(child->diedAtTick.has_value());
+  }
+  EXPECT_NE(organismId(sim, 400, 300), organismId(sim, 410, 300));
+  // A right click that finds nothing keeps the clipboard and its parent.
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Right), 600, 500, clipboard, clipboardId);
+  EXPECT_EQ(clipboardId, pickedId);
+}
+
 TEST_F(Pointer, PutDownOnGroundAddsToItsFoodAndNutrients) {
   LifeCell& ground = cellAtIndex(sim, 50, 60);
   ground.food = -2;
   ground.nutrientRed = 1;
   for (float r : {0.0f, 0.5f, 0.5f, 0.5f, 0.5f}) random.push(r);
-  putDownOrganism(sim, 50, 60, clipboard);
+  putDownOrganism(sim, 50, 60, clipboard, clipboardId);
   // Birth resets the record first, so the cell's old stores are gone.
   EXPECT_EQ(ground.food, 0.5f * 0.3);
   EXPECT_EQ(ground.nutrientRed, 0.5f * 0.2);
@@ -138,7 +164,7 @@ TEST_F(Pointer, PutDownOnGroundAddsToItsFoodAndNutrients) {
 TEST_F(Pointer, LeftButtonOnALiveOrganismDoesNothing) {
   clipboard.genome = u"XY";
   LifeCell& c = organism(200, 150);
-  putDownOrganism(sim, 200, 150, clipboard);
+  putDownOrganism(sim, 200, 150, clipboard, clipboardId);
   EXPECT_EQ(c.genome, kTwoGrowthGenes);
   EXPECT_EQ(c.age, 40);
   EXPECT_EQ(random.remaining(), 0u);  // no draw taken (the scripted source would throw)
@@ -146,7 +172,7 @@ TEST_F(Pointer, LeftButtonOnALiveOrganismDoesNothing) {
 
 TEST_F(Pointer, LeftButtonBeforeAnyPickUpPutsDownANewbornWithAnEmptyGenome) {
   for (int i = 0; i < 5; ++i) random.push(0.5f);
-  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), 10, 20, clipboard);
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), 10, 20, clipboard, clipboardId);
   const LifeCell& c = cellAtIndex(sim, 10, 20);
   EXPECT_TRUE(c.isAlive());
   EXPECT_TRUE(c.genome.empty());
@@ -160,8 +186,8 @@ TEST_F(Pointer, MiddleAndOtherButtonsDoNothing) {
   clipboard.genome = u"kept";
   LifeCell& c = organism(30, 30);
   for (int button : {int(PointerButton::Middle), 0, 8, 16}) {
-    pointerDown(sim, ViewScale{1, 1}, button, 30, 30, clipboard);  // on an organism
-    pointerDown(sim, ViewScale{1, 1}, button, 90, 90, clipboard);  // on empty ground
+    pointerDown(sim, ViewScale{1, 1}, button, 30, 30, clipboard, clipboardId);  // on an organism
+    pointerDown(sim, ViewScale{1, 1}, button, 90, 90, clipboard, clipboardId);  // on empty ground
   }
   EXPECT_TRUE(c.isAlive());
   EXPECT_EQ(clipboard.genome, u"kept");
@@ -188,8 +214,8 @@ TEST_F(Pointer, AClickBeyondTheWorldDoesNothing) {
   for (const auto& c : cases) {
     window(c.zoom, c.panX);
     const ViewScale scale{c.pixelsPerCell, c.pixelsPerCell};
-    pointerDown(sim, scale, int(PointerButton::Left), c.pixelX, c.pixelY, clipboard);
-    pointerDown(sim, scale, int(PointerButton::Right), c.pixelX, c.pixelY, clipboard);
+    pointerDown(sim, scale, int(PointerButton::Left), c.pixelX, c.pixelY, clipboard, clipboardId);
+    pointerDown(sim, scale, int(PointerButton::Right), c.pixelX, c.pixelY, clipboard, clipboardId);
   }
   EXPECT_TRUE(clipboard.genome.empty());
   EXPECT_EQ(sim.population, 4);
@@ -203,13 +229,13 @@ TEST_F(Pointer, AClickJustBeforeTheWindowsEdgeActsOnThatCellAlone) {
   organism(630, 300);
   window(1.5f, 46.666668f);
   // Pixel column 0 lies over x 163.33, which rounds to column 163, just before the window.
-  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Right), 0, 200, clipboard);
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Right), 0, 200, clipboard, clipboardId);
   EXPECT_FALSE(beside.isAlive());
   EXPECT_FALSE(listed(163, 300));
   EXPECT_TRUE(listed(630, 300));
   EXPECT_EQ(clipboard.genome, kTwoGrowthGenes);
   for (int i = 0; i < 5; ++i) random.push(0.5f);
-  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), 0, 210, clipboard);
+  pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), 0, 210, clipboard, clipboardId);
   EXPECT_TRUE(cellAtIndex(sim, 163, 310).isAlive());
   EXPECT_TRUE(listed(163, 310));
   EXPECT_EQ(sim.population, 2);
@@ -220,13 +246,13 @@ TEST_F(Pointer, WhereTheWindowReachesPastTheWorldAClickOnTheWorldActsThere) {
   const ViewScale scale{1, 1};
   // Pixel (950, 800) lies over world position (600, 500).
   for (int i = 0; i < 5; ++i) random.push(0.5f);
-  pointerDown(sim, scale, int(PointerButton::Left), 950, 800, clipboard);
+  pointerDown(sim, scale, int(PointerButton::Left), 950, 800, clipboard, clipboardId);
   const LifeCell& c = cellAtIndex(sim, 600, 500);
   ASSERT_TRUE(c.isAlive());
   EXPECT_TRUE(listed(600, 500));
   EXPECT_NEAR(c.targetX, 600 + std::cos(0.5 * 2 * 3.14159265358979), 1e-4);
   EXPECT_NEAR(c.targetY, 500 + std::sin(0.5 * 2 * 3.14159265358979), 1e-4);
-  pointerDown(sim, scale, int(PointerButton::Right), 950, 800, clipboard);
+  pointerDown(sim, scale, int(PointerButton::Right), 950, 800, clipboard, clipboardId);
   EXPECT_FALSE(c.isAlive());
   EXPECT_EQ(sim.population, 0);
   EXPECT_TRUE(clipboard.isAlive());
@@ -234,8 +260,8 @@ TEST_F(Pointer, WhereTheWindowReachesPastTheWorldAClickOnTheWorldActsThere) {
 
 TEST_F(Pointer, AViewWithoutSizeIgnoresClicks) {
   for (int button : {1, 2}) {
-    pointerDown(sim, ViewScale{0, 0}, button, 0, 0, clipboard);
-    pointerDown(sim, ViewScale{0, 0}, button, 5, 5, clipboard);
+    pointerDown(sim, ViewScale{0, 0}, button, 0, 0, clipboard, clipboardId);
+    pointerDown(sim, ViewScale{0, 0}, button, 5, 5, clipboard, clipboardId);
   }
   EXPECT_EQ(sim.population, 0);
   EXPECT_EQ(random.remaining(), 0u);

@@ -5,6 +5,7 @@
 #include "organisms/death.h"
 #include "behaviour/movement.h"
 #include "core/invariants.h"
+#include "core/lineage.h"
 #include "core/population_csv.h"
 #include "organisms/seeding.h"
 #include "ui/organism_inspector.h"
@@ -202,6 +203,9 @@ TEST_F(Insight, TheInspectorFollowsTheOrganismAcrossAMoveAndReportsItsDeath) {
 TEST_F(Insight, CopyGenomeAndPlaceCopyUseTheInspectedGenome) {
   const LifeCell& original = scriptedAnimal(300, 300);
   const std::u16string genome = original.genome;
+  noteParents(f.sim, 300, 300);
+  const uint64_t originalId = organismId(f.sim, 300, 300);
+  ASSERT_NE(originalId, 0u);
   click(300, 300, Qt::NoModifier, Qt::MiddleButton);
   inspector().copyGenomeButton()->click();
   EXPECT_EQ(QApplication::clipboard()->text(), "8A00 8300 A000 8100 9300 8700");
@@ -215,10 +219,18 @@ TEST_F(Insight, CopyGenomeAndPlaceCopyUseTheInspectedGenome) {
   EXPECT_EQ(placed.age, 0);  // a newborn, developed from its genome
   EXPECT_LT(placed.food, 0.3);
   EXPECT_FALSE(view().pendingCopy().has_value());
-  // The next plain left click puts the clipboard's (empty) organism down again.
+  // The copy is a child of the organism copied, which lives on.
+  const LifeRecord* copy = lineageOf(f.sim, organismId(f.sim, 320, 320));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->parents, (std::array<uint64_t, 2>{originalId, 0}));
+  EXPECT_EQ(organismId(f.sim, 300, 300), originalId);
+  // The next plain left click puts the clipboard's (empty) organism down again, of no parent.
   click(340, 340);
   EXPECT_TRUE(cellAt(f.sim, 340, 340).isAlive());
   EXPECT_TRUE(cellAt(f.sim, 340, 340).genome.empty());
+  const LifeRecord* fromClipboard = lineageOf(f.sim, organismId(f.sim, 340, 340));
+  ASSERT_NE(fromClipboard, nullptr);
+  EXPECT_EQ(fromClipboard->parents, (std::array<uint64_t, 2>{0, 0}));
 }
 
 TEST_F(Insight, ExportWritesTheSampledSeriesAsCsv) {

@@ -1,0 +1,56 @@
+#pragma once
+// Who each organism is and whom it came from. Every organism gets a lifetime id when it comes
+// into being, never reused, held in a grid beside the world's cells so that it moves with the
+// organism's record; the birth log keeps each one's parents, birth and death. The ids observe and
+// never steer: nothing here draws a random number or enters the state hash.
+//
+// A cloning counts as a division: the cloning organism's life ends and two new organisms, the
+// child and the reborn parent, begin as its daughters. The parent's cell is reborn as the child's
+// is (its age, vitality and developed traits start afresh), so what follows is a new life; the
+// inspector likewise stops following a cloning parent. A daughter's birth tick therefore gives its
+// age, and each life runs under one development of one genome.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct Simulation;
+
+/// One organism's entry in the birth log.
+struct LifeRecord {
+  uint64_t id = 0;
+  std::array<uint64_t, 2> parents{};  ///< 0 where there is none: seeded and spontaneous organisms have none
+  uint64_t bornAtTick = 0;
+  std::optional<uint64_t> diedAtTick;  ///< empty while it lives
+  bool animal = false;                 ///< its kind when it was born
+
+  int parentCount() const { return (parents[0] != 0) + (parents[1] != 0); }
+};
+
+struct Lineage {
+  /// Off, no organism gets an id (a benchmark measures the cost of keeping them this way).
+  bool recording = true;
+  uint64_t lastId = 0;
+  /// The id of the organism in each world cell, 0 for none; empty until the first birth.
+  std::vector<uint64_t> idOfCell;
+  /// Every organism born, in order of birth: the record of id n is at n - 1.
+  std::vector<LifeRecord> births;
+};
+
+/// The lifetime id of the organism at (x, y), 0 when the cell holds none.
+uint64_t organismId(const Simulation& sim, float x, float y);
+/// The birth log's record of an organism, or nullptr for an id never given.
+const LifeRecord* lineageOf(const Simulation& sim, uint64_t id);
+
+/// The newborn at (x, y) has come into being from these parents (0 for none): it gets the next id.
+/// Called by each birth site once the newborn is developed, so that its kind is known.
+void noteParents(Simulation& sim, float x, float y, uint64_t firstParent = 0, uint64_t secondParent = 0);
+
+/// The organism at (x, y), if any, ends its life at this tick (it died, or a newborn or a moving
+/// animal took its cell).
+void endLifeAt(Simulation& sim, float x, float y);
+/// An animal's record moved from (x, y) to (toX, toY); whatever lived at the target has ended.
+void moveLife(Simulation& sim, float x, float y, float toX, float toY);
+/// Every organism is gone at once.
+void endEveryLife(Simulation& sim);

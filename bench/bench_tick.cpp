@@ -1,5 +1,6 @@
 // What a tick costs in a full world, and the two costs that grow with it: the repaint's walk of
 // the live list and the wall clock that the searches read for nearly every cell they look at.
+// Also what keeping every organism's lifetime id and birth log adds to a tick.
 // Run: build-rel/bench/bench_tick (Release build, sanitizers off)
 
 #include "bench/ratio_reporter.h"
@@ -26,7 +27,8 @@ public:
 
 /// A world seeded as the headless runner seeds it, at zoom 1 so that the window is the whole world.
 struct SeededWorld {
-  SeededWorld(int organisms, Clock& clock) : sim(random, clock) {
+  SeededWorld(int organisms, Clock& clock, bool keepLineage = true) : sim(random, clock) {
+    sim.lineage.recording = keepLineage;
     sim.zoomFactor = 1;
     computeActiveWindow(sim);
     startHeadlessWorld(sim, 0.9 * organisms, 0.1 * organisms);
@@ -49,6 +51,22 @@ void ticksWith(benchmark::State& state) {
   for (auto _ : state) runTick(world.sim, host);
   if (world.sim.observation.ticks != uint64_t(state.iterations())) state.SkipWithError("the ticks did not run");
   state.counters["organisms"] = double(world.sim.liveList.size());
+}
+
+/// A world small enough for births to be frequent among the ticks.
+const int kSmallWorld = sized(2'000, 100);
+
+/// The same ticks with and without the organisms' lifetime ids and birth log kept.
+template <bool keepLineage>
+void ticksKeepingLineage(benchmark::State& state) {
+  ManualClock clock(43200);
+  SeededWorld world(int(state.range(0)), clock, keepLineage);
+  TicksOnlyHost host;
+  const std::size_t seeded = world.sim.lineage.births.size();
+  for (auto _ : state) runTick(world.sim, host);
+  if (world.sim.lineage.births.empty() == keepLineage) state.SkipWithError("the lineage was not as asked");
+  state.counters["organisms"] = double(world.sim.liveList.size());
+  state.counters["births"] = double(world.sim.lineage.births.size() - seeded);  // 0 when not kept
 }
 
 SeededWorld& fullWorld() {
@@ -127,6 +145,8 @@ BENCHMARK(ticksWith<FullConversionClock>)->Name("ticks, wall clock once per seco
 BENCHMARK(ticksWith<SystemClock>)->Name("ticks, wall clock once per second vs in full/fast")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ticksWith<SystemClock>)->Name("ticks, manual clock vs wall clock/reference")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ticksWith<ManualClock>)->Name("ticks, manual clock vs wall clock/fast")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ticksKeepingLineage<true>)->Name("ticks, lineage kept vs not/reference")->Arg(kFullWorld)->Arg(kSmallWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ticksKeepingLineage<false>)->Name("ticks, lineage kept vs not/fast")->Arg(kFullWorld)->Arg(kSmallWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(farSearchOfTheLargestBody<FullConversionClock>)->Name("far search of the largest body, wall clock once per second vs in full/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(farSearchOfTheLargestBody<SystemClock>)->Name("far search of the largest body, wall clock once per second vs in full/fast")->Unit(benchmark::kMillisecond);
 BENCHMARK(farSearchOfTheLargestBody<SystemClock>)->Name("far search of the largest body, manual clock vs wall clock/reference")->Unit(benchmark::kMillisecond);

@@ -2,13 +2,32 @@
 
 #include "core/world.h"
 
+#include <algorithm>
+
 namespace {
 bool keeping(const Simulation& sim) { return sim.lineage.recording && !sim.lineage.idOfCell.empty(); }
 
+LifeRecord* recordOf(Lineage& lineage, uint64_t id) {
+  auto it = std::lower_bound(lineage.records.begin(), lineage.records.end(), id,
+                             [](const LifeRecord& r, uint64_t wanted) { return r.id < wanted; });
+  return it != lineage.records.end() && it->id == id ? &*it : nullptr;
+}
+
 void endLife(Simulation& sim, uint64_t& idInCell) {
   if (idInCell == 0) return;
-  sim.lineage.births[idInCell - 1].diedAtTick = sim.observation.ticks;
+  if (LifeRecord* record = recordOf(sim.lineage, idInCell); record && record->alive()) {
+    record->diedAtTick = sim.observation.ticks;
+    leaveSpecies(sim, record->species, record->animal);
+  }
   idInCell = 0;
+}
+
+/// The genome string to keep for a newborn: a parent's own when it is the same.
+std::shared_ptr<const std::u16string> sharedGenome(const std::u16string& genome, const LifeRecord* first,
+                                                   const LifeRecord* second) {
+  for (const LifeRecord* parent : {first, second})
+    if (parent && parent->genome && *parent->genome == genome) return parent->genome;
+  return std::make_shared<const std::u16string>(genome);
 }
 }  // namespace
 
@@ -17,21 +36,32 @@ uint64_t organismId(const Simulation& sim, float x, float y) {
 }
 
 const LifeRecord* lineageOf(const Simulation& sim, uint64_t id) {
-  if (id == 0 || id > sim.lineage.births.size()) return nullptr;
-  return &sim.lineage.births[id - 1];
+  return id == 0 ? nullptr : recordOf(const_cast<Lineage&>(sim.lineage), id);
 }
 
 void noteParents(Simulation& sim, float x, float y, uint64_t firstParent, uint64_t secondParent) {
   Lineage& lineage = sim.lineage;
   if (!lineage.recording) return;
   if (lineage.idOfCell.empty()) lineage.idOfCell.assign(kWorldCells, 0);
-  // Whatever lived in the cell ended when the newborn's birth took it.
-  uint64_t& idInCell = lineage.idOfCell[std::size_t(cellIndex(x, y))];
-  idInCell = ++lineage.lastId;
-  lineage.births.push_back({.id = idInCell,
-                            .parents = {firstParent, secondParent},
-                            .bornAtTick = sim.observation.ticks,
-                            .animal = cellAt(sim, x, y).isAnimal()});
+  const LifeCell& cell = cellAt(sim, x, y);
+  // A parent whose record is gone (pruned while held, or never given) leaves the newborn a root.
+  const LifeRecord* first = recordOf(lineage, firstParent);
+  const LifeRecord* second = recordOf(lineage, secondParent);
+  if (!first) std::swap(first, second);
+  LifeRecord record;
+  record.id = ++lineage.lastId;
+  record.parents = {first ? first->id : 0, second ? second->id : 0};
+  record.bornAtTick = sim.observation.ticks;
+  record.animal = cell.isAnimal();
+  record.displayColour = cell.displayColour;
+  record.genome = sharedGenome(cell.genome, first, second);
+  for (const LifeRecord* parent : {first, second})
+    if (parent) record.generation = std::max(record.generation, parent->generation + 1);
+  record.species = joinSpecies(sim, first ? first->species : 0, record.id, cell.genome, cell.displayColour,
+                               record.animal);
+  // Whatever lived in the cell ended when the newborn's birth took it (noteBirth).
+  lineage.idOfCell[std::size_t(cellIndex(x, y))] = record.id;
+  lineage.records.push_back(std::move(record));
 }
 
 void endLifeAt(Simulation& sim, float x, float y) {

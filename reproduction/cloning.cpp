@@ -29,10 +29,11 @@ void cloneOrganism(Simulation& sim, float& x, float& y) {
   const uint64_t parentId = organismId(sim, x, y);
   rebirthOrganism(sim, cx, cy);
   rebirthOrganism(sim, x, y);
-  // Both are daughters of the organism that divided (see core/lineage.h).
-  noteParents(sim, cx, cy, parentId);
-  noteParents(sim, x, y, parentId);
   spreadHeadings(child, parent, spread);
 
   mutateOffspringByChance(sim, cx, cy);
+  // Both are daughters of the organism that divided (see core/lineage.h), the child with its
+  // genome as mutated.
+  noteParents(sim, cx, cy, parentId);
+  noteParents(sim, x, y, parentId);
 }

@@ -46,8 +46,8 @@ void mateOrganism(Simulation& sim, float& x, float& y) {
   if (ruleChecked(sim, Rule::EnableSounds) && sim.sounds) sim.sounds->playMatingTone();
   const uint64_t organismParent = organismId(sim, x, y), partnerParent = organismId(sim, mx, my);
   rebirthOrganism(sim, cx, cy);
-  noteParents(sim, cx, cy, organismParent, partnerParent);
   spreadHeadings(partner, organism, spread);
 
   mutateOffspringByChance(sim, cx, cy);
+  noteParents(sim, cx, cy, organismParent, partnerParent);
 }

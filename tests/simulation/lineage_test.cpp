@@ -83,7 +83,7 @@ TEST_F(LineagesOfOffspring, ACloningEndsTheParentAndBeginsTwoDaughters) {
   expectNewborn(kX + 1, kY, 2, {1, 0});
   expectNewborn(kX, kY, 3, {1, 0});
   EXPECT_EQ(lineageOf(sim, 1)->diedAtTick, 70u);
-  EXPECT_EQ(sim.lineage.births.size(), 3u);
+  EXPECT_EQ(sim.lineage.records.size(), 3u);
 }
 
 TEST_F(LineagesOfOffspring, AMatingChildHasTheOrganismThatMatedAndItsPartnerAsParents) {
@@ -138,7 +138,7 @@ TEST_F(Lineages, SeedingGivesEachOrganismOneIdHoweverOftenItIsRebornToSettle) {
   random.push({0.5f, 0.5f, 0.5f, 0.5f});
   ASSERT_EQ(seedOrganisms(sim, 2), 2);
   ASSERT_EQ(random.remaining(), 0u);
-  ASSERT_EQ(sim.lineage.births.size(), 2u);
+  ASSERT_EQ(sim.lineage.records.size(), 2u);
   std::set<uint64_t> ids;
   sim.liveList.forEach([&](int column, int row) {
     const LifeRecord& r = recordAt(float(column), float(row));
@@ -234,7 +234,7 @@ std::string lineageFault(const Simulation& sim) {
     const LifeRecord* r = lineageOf(sim, id);
     if (!r || r->id != id || r->diedAtTick) return "the record of a living id is missing or ended" + where;
   }
-  for (const LifeRecord& r : sim.lineage.births) {
+  for (const LifeRecord& r : sim.lineage.records) {
     if (!r.diedAtTick != live.contains(r.id)) return "record " + std::to_string(r.id) + " alive without a cell or ended in one";
     for (uint64_t p : r.parents) {
       if (p == 0) continue;
@@ -262,7 +262,7 @@ TEST(LineageOfARun, EveryLivingOrganismHasOneIdAndEveryParentCameFirst) {
     }
   }
   int withOneParent = 0, withTwo = 0, ended = 0;
-  for (const LifeRecord& r : sim.lineage.births) {
+  for (const LifeRecord& r : sim.lineage.records) {
     withOneParent += r.parentCount() == 1;
     withTwo += r.parentCount() == 2;
     ended += r.diedAtTick.has_value();
@@ -271,7 +271,7 @@ TEST(LineageOfARun, EveryLivingOrganismHasOneIdAndEveryParentCameFirst) {
   EXPECT_GT(withOneParent, 0);
   EXPECT_GT(withTwo, 0);
   EXPECT_GT(ended, 0);
-  EXPECT_EQ(sim.lineage.lastId, sim.lineage.births.size());
+  EXPECT_EQ(sim.lineage.lastId, sim.lineage.records.size());
 }
 
 TEST(LineageOfARun, KeepingIdsLeavesTheRunAsItWas) {
@@ -284,7 +284,7 @@ TEST(LineageOfARun, KeepingIdsLeavesTheRunAsItWas) {
     startHeadlessWorld(sim, 300, 60);
     HeadlessHost host(sim);
     for (int tick = 0; tick < 400; ++tick) runHeadlessTick(sim, host, clock);
-    EXPECT_EQ(sim.lineage.births.empty(), !recording);
+    EXPECT_EQ(sim.lineage.records.empty(), !recording);
     hashes[recording] = stateHashText(computeStateHash(sim)) + " next draw " + std::to_string(random.next());
   }
   EXPECT_EQ(hashes[0], hashes[1]);

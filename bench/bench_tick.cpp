@@ -62,11 +62,11 @@ void ticksKeepingLineage(benchmark::State& state) {
   ManualClock clock(43200);
   SeededWorld world(int(state.range(0)), clock, keepLineage);
   TicksOnlyHost host;
-  const std::size_t seeded = world.sim.lineage.births.size();
+  const std::size_t seeded = world.sim.lineage.records.size();
   for (auto _ : state) runTick(world.sim, host);
-  if (world.sim.lineage.births.empty() == keepLineage) state.SkipWithError("the lineage was not as asked");
+  if (world.sim.lineage.records.empty() == keepLineage) state.SkipWithError("the lineage was not as asked");
   state.counters["organisms"] = double(world.sim.liveList.size());
-  state.counters["births"] = double(world.sim.lineage.births.size() - seeded);  // 0 when not kept
+  state.counters["births"] = double(world.sim.lineage.records.size() - seeded);  // 0 when not kept
 }
 
 SeededWorld& fullWorld() {

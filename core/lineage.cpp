@@ -64,6 +64,13 @@ void noteParents(Simulation& sim, float x, float y, uint64_t firstParent, uint64
   lineage.records.push_back(std::move(record));
 }
 
+void startGenealogy(Simulation& sim) {
+  Lineage fresh;
+  fresh.recording = sim.lineage.recording;
+  fresh.species.distance = sim.lineage.species.distance;
+  sim.lineage = std::move(fresh);
+}
+
 void endLifeAt(Simulation& sim, float x, float y) {
   if (keeping(sim)) endLife(sim, sim.lineage.idOfCell[std::size_t(cellIndex(x, y))]);
 }

@@ -12,6 +12,7 @@
 // age, and each life runs under one development of one genome.
 
 #include "core/species.h"
+#include "core/species_history.h"
 
 #include <array>
 #include <cstdint>
@@ -52,7 +53,12 @@ struct Lineage {
   /// Ids held outside the world (a picked-up organism's), kept with their ancestry when pruning.
   std::vector<uint64_t> heldIds;
   SpeciesTable species;
+  /// The living species' members at each sample of the population history.
+  SpeciesHistory speciesHistory;
 };
+
+/// A new world begins a new genealogy (the recording switch and the species distance stay).
+void startGenealogy(Simulation& sim);
 
 /// The lifetime id of the organism at (x, y), 0 when the cell holds none.
 uint64_t organismId(const Simulation& sim, float x, float y);

@@ -24,6 +24,11 @@ void followOrganism(Simulation& sim, int column, int row) {
 
 void noteTick(Simulation& sim) { ++sim.observation.ticks; }
 
+void sampleWorldHistories(Simulation& sim) {
+  sim.observation.history.sample(sim);
+  sim.lineage.speciesHistory.sample(sim);
+}
+
 void noteDeath(Simulation& sim, float x, float y) {
   ++sim.observation.events.deaths;
   endLifeAt(sim, x, y);

@@ -39,6 +39,8 @@ struct Simulation;
 /// Starts following the organism in cell (column, row).
 void followOrganism(Simulation& sim, int column, int row);
 void noteTick(Simulation& sim);
+/// Samples the world's histories (population, species) at a scheduled repaint.
+void sampleWorldHistories(Simulation& sim);
 void noteDeath(Simulation& sim, float x, float y);
 void noteMating(Simulation& sim);
 void noteCloning(Simulation& sim);

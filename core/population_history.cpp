@@ -1,5 +1,6 @@
 #include "core/population_history.h"
 
+#include "core/lineage.h"
 #include "core/world.h"
 
 #include <iterator>
@@ -30,6 +31,7 @@ PopulationSample sampleOf(const Simulation& sim) {
 void startWorldHistory(Simulation& sim) {
   sim.observation.history = PopulationHistory();
   sim.observation.events = {};
+  startGenealogy(sim);
 }
 
 void PopulationHistory::add(PopulationSample sample) {

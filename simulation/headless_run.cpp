@@ -9,7 +9,7 @@
 // Sampled as the window samples, so that a world run here brings its history to the window.
 void HeadlessHost::repaintView() {
   repaintWalk(sim_, {});
-  sim_.observation.history.sample(sim_);
+  sampleWorldHistories(sim_);
 }
 
 SeededWorld startHeadlessWorld(Simulation& sim, double plants, double animals, const SeedingProgress& progress) {

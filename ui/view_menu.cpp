@@ -47,7 +47,7 @@ ViewMenu::~ViewMenu() = default;
 const PopulationHistory& ViewMenu::history() const { return sim_.observation.history; }
 
 void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
-  sim_.observation.history.sample(sim_);
+  sampleWorldHistories(sim_);
   ++samplesSinceGraphUpdate_;
   // A fast run draws the view only now and then; the windows beside it follow its drawings.
   if (!viewDrawn) return;

@@ -1,0 +1,12 @@
+#include "core/species_history.h"
+
+#include "core/world.h"
+
+void SpeciesHistory::sample(const Simulation& sim) {
+  SpeciesSample sample{.tick = sim.observation.ticks, .shares = {}};
+  for (const Species& s : sim.lineage.species.all)
+    if (s.living() > 0) sample.shares.push_back({.species = s.id, .plants = s.plants, .animals = s.animals});
+  add(std::move(sample));
+}
+
+void SpeciesHistory::add(SpeciesSample sample) { samples_.push_back(std::move(sample)); }

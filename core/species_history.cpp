@@ -9,4 +9,13 @@ void SpeciesHistory::sample(const Simulation& sim) {
   add(std::move(sample));
 }
 
-void SpeciesHistory::add(SpeciesSample sample) { samples_.push_back(std::move(sample)); }
+void SpeciesHistory::add(SpeciesSample sample) {
+  samples_.push_back(std::move(sample));
+  ++taken_;
+}
+
+void SpeciesHistory::restore(std::vector<SpeciesSample> samples, uint64_t taken, uint64_t stride) {
+  samples_ = std::move(samples);
+  taken_ = taken;
+  stride_ = stride;
+}

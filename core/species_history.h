@@ -27,7 +27,15 @@ public:
   void add(SpeciesSample sample);
   /// Every kept sample, oldest first.
   const std::vector<SpeciesSample>& samples() const { return samples_; }
+  /// Samples taken since the world was started, kept or not.
+  uint64_t samplesTaken() const { return taken_; }
+  /// How many samples taken lie between two kept ones now.
+  uint64_t stride() const { return stride_; }
+  /// Puts back a history from what samples(), samplesTaken() and stride() gave.
+  void restore(std::vector<SpeciesSample> samples, uint64_t taken, uint64_t stride);
 
 private:
   std::vector<SpeciesSample> samples_;
+  uint64_t taken_ = 0;
+  uint64_t stride_ = 1;
 };

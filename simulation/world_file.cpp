@@ -51,6 +51,7 @@ void swapState(Simulation& a, Simulation& b) {
   swap(a.rules, b.rules);
   swap(a.observation.events, b.observation.events);
   swap(a.observation.history, b.observation.history);
+  swap(a.lineage, b.lineage);
   visitStateScalars([](auto& x, auto& y) { std::swap(x, y); }, a, b);
 }
 
@@ -138,7 +139,11 @@ std::optional<std::string> worldSaveRefusal(const std::string& path) {
 
 std::optional<std::string> saveWorldFile(const std::string& path, const Simulation& sim, const SeededRandom& random,
                                          const WorldFileExtras& extras) {
-  const std::vector<uint8_t> file = packWorldFile(encodeWorldPayload(sim, random.state(), extras));
+  const std::vector<uint8_t> payload = encodeWorldPayload(sim, random.state(), extras);
+  // Written, it could never be opened again.
+  if (payload.size() > kLargestPayload)
+    return "Cannot save the world to " + quotedFileName(path) + ": it is larger than a world file can hold.";
+  const std::vector<uint8_t> file = packWorldFile(payload);
   if (file.empty()) return "Cannot save the world to " + quotedFileName(path) + ": its data could not be compressed.";
   if (Problem p = writeFileSafely(path, file)) return "Cannot save the world to " + quotedFileName(path) + ": " + *p + ".";
   return std::nullopt;
@@ -150,13 +155,16 @@ std::optional<std::string> loadWorldBytes(std::span<const uint8_t> file, const s
   Problem problem = unpackWorldFile(file, payload);
   if (!problem) {
     Simulation loaded(*sim.random, *sim.clock);
+    loaded.lineage.recording = sim.lineage.recording;
+    loaded.lineage.species.distance = sim.lineage.species.distance;
     SeededRandom::State state{};
     WorldFileExtras loadedExtras;
     problem = decodeWorldPayload(payload, loaded, state, loadedExtras);
     if (!problem) {
-      swapState(sim, loaded);
-      // Every organism was replaced: one that was followed is gone with its world.
+      // Every organism is replaced: one that was followed is gone with its world, whose
+      // genealogy the loaded one replaces.
       noteWorldCleared(sim);
+      swapState(sim, loaded);
       random.setState(state);
       extras = std::move(loadedExtras);
       return std::nullopt;

@@ -117,11 +117,15 @@ inline constexpr uint64_t kGenomeUnitsInAWorld = uint64_t(1) << 26;
 inline constexpr uint64_t kHistorySampleBytes = 60;
 inline constexpr uint64_t kLargestHistoryBytes = 5 * sizeof(uint64_t) + sizeof(uint32_t) + kMostHistorySamples * kHistorySampleBytes;
 
+/// The genealogy's allowance: its records, genomes, species and species history together
+/// (about four million organisms' records with a genome of their own of twenty codes each).
+inline constexpr uint64_t kLargestGenealogyBytes = uint64_t(1) << 28;
+
 /// The largest payload a world can need: every cell a full record, every cell listed, all genomes
 /// together at their allowance, the clipboard's organism at its longest genome, the fullest
-/// history, and a megabyte for the small sections (state, switches, generator, runner) and the
-/// sections' headers.
+/// history, the genealogy's allowance, and a megabyte for the small sections (state, switches,
+/// generator, runner) and the sections' headers.
 inline constexpr uint64_t kLargestWorldPayload =
-    (uint64_t(1) << 20) + kLargestHistoryBytes + 4 + uint64_t(kWorldCells) * (1 + cellFieldLayout().bytes + sizeof(uint32_t)) +
+    (uint64_t(1) << 20) + kLargestHistoryBytes + kLargestGenealogyBytes + 4 + uint64_t(kWorldCells) * (1 + cellFieldLayout().bytes + sizeof(uint32_t)) +
     kGenomeUnitsInAWorld * sizeof(char16_t) + 4 + uint64_t(kWorldCells) * sizeof(uint32_t) + 4 + 1 +
     cellFieldLayout().bytes + sizeof(uint32_t) + kGenomeLengthLimit * sizeof(char16_t);

@@ -4,6 +4,7 @@
 #include "core/live_list_operations.h"
 #include "core/world.h"
 #include "simulation/byte_stream.h"
+#include "simulation/genealogy_payload.h"
 #include "simulation/world_layout.h"
 
 #include <bit>
@@ -24,6 +25,7 @@ constexpr uint32_t kCellsTag = sectionTag("CELL");
 constexpr uint32_t kListTag = sectionTag("LIST");
 constexpr uint32_t kClipboardTag = sectionTag("CLIP");
 constexpr uint32_t kHistoryTag = sectionTag("HIST");
+constexpr uint32_t kGenealogyTag = sectionTag("GENL");
 
 /// Longest live-list entry "[2BB,257]": the cursor never lies past a list of them all.
 constexpr int64_t kLongestListText = int64_t(kWorldCells) * 9;
@@ -409,6 +411,8 @@ std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRando
   // Absent, the history is empty and the totals zero: a world without a past is written as
   // files were before the history was kept.
   if (!hasNoPast(sim)) writeSection(out, kHistoryTag, [&] { writeHistory(out, sim); });
+  // Absent, the listed organisms become roots when the file is opened.
+  if (hasGenealogy(sim)) writeSection(out, kGenealogyTag, [&] { writeGenealogy(out, sim); });
   return bytes;
 }
 
@@ -417,7 +421,8 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
   Section sections[] = {{kStateTag, "state", true, {}},     {kSwitchesTag, "switches", true, {}},
                         {kRandomTag, "random source", true, {}}, {kRunnerTag, "runner", true, {}},
                         {kCellsTag, "cells", true, {}},     {kListTag, "live list", true, {}},
-                        {kClipboardTag, "clipboard", false, {}}, {kHistoryTag, "history", false, {}}};
+                        {kClipboardTag, "clipboard", false, {}}, {kHistoryTag, "history", false, {}},
+                        {kGenealogyTag, "genealogy", false, {}}};
   ByteReader in(payload);
   while (in.remaining() > 0) {
     uint32_t tag = 0;
@@ -447,5 +452,10 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
   startWorldHistory(into);
   if (sections[7].body)
     if (Problem p = readHistory(*sections[7].body, into, extras.tick)) return p;
-  return checkDecodedState(into, extras);
+  if (Problem p = checkDecodedState(into, extras)) return p;
+  if (!sections[8].body) {
+    rootListedOrganisms(into, extras.tick);
+    return std::nullopt;
+  }
+  return readGenealogy(*sections[8].body, into, extras.tick);
 }

@@ -31,7 +31,9 @@ std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRando
 /// active window, switches, scheduler, plague count, population history and event totals), and
 /// into the generator state and extras, then checks the whole: the active window is the one its
 /// zoom and pan give, the counters fit the list, the tick count leaves room to run, the history
-/// does not run ahead of the world, and the invariant check passes. On bad contents
+/// does not run ahead of the world, and the invariant check passes. The genealogy comes last,
+/// checked against the world; a payload without one makes every listed organism a root born at
+/// the file's tick (with the recording switch and species distance `into` has). On bad contents
 /// it returns the problem as a phrase ("its live list names a dead cell (3, 4)"); `into` is then left half-written and must
 /// be thrown away.
 std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, Simulation& into,

@@ -1,6 +1,6 @@
 // A world file of the format's first version, kept in the sources: every later build must load it
-// to the same state, run on from it to the same state, and write it again byte for byte. How to
-// make it afresh is in docs/world-file-format.md.
+// to the same state, run on from it to the same state, and write it again byte for byte (with the
+// genealogy its organisms begin as roots). How to make it afresh is in docs/world-file-format.md.
 
 #include "simulation/world_file.h"
 
@@ -40,10 +40,20 @@ TEST(GoldenWorldFile, LoadsRunsOnAndIsWrittenAgainTheSame) {
   EXPECT_EQ(w.sim.zoomFactor, 1.5f);
   EXPECT_TRUE(w.sim.rules[Rule::AllowPlagues]);
   EXPECT_GT(w.sim.animalCount, 0);
+  // Written before worlds kept a genealogy: every listed organism is a root born at the file's tick.
+  ASSERT_EQ(w.sim.lineage.records.size(), std::size_t(w.sim.liveList.size()));
+  for (const LifeRecord& r : w.sim.lineage.records) {
+    EXPECT_EQ(r.bornAtTick, kGoldenTick);
+    EXPECT_EQ(r.parentCount(), 0);
+  }
 
   std::vector<uint8_t> payload;
   ASSERT_EQ(unpackWorldFile(file, payload), std::nullopt);
-  const std::vector<uint8_t> again = encodeWorldPayload(w.sim, w.random.state(), extras);
+  std::vector<uint8_t> again = encodeWorldPayload(w.sim, w.random.state(), extras);
+  // The same bytes, and the genealogy after them.
+  const auto genealogy = sectionBodies(again).at("GENL");
+  ASSERT_EQ(genealogy.first + genealogy.second, again.size());
+  again.resize(genealogy.first - 12);
   ASSERT_TRUE(again == payload) << "the payload written again differs from the one read";
   EXPECT_TRUE(packWorldFile(again) == file) << "equal payloads, different files: the compressor's output changed";
 

@@ -81,6 +81,17 @@ std::vector<Option> optionTable(RunOptions& o) {
        "and population history; loading it later goes on exactly as this run\n"
        "would have",
        [&o](std::string_view v) { return !(o.savePath = v).empty(); }},
+      {"--phylogeny", "FILE",
+       "write the phylogeny to FILE at the end of the run (after --save): the\n"
+       "living organisms and all their ancestors as the ALife Data Standard's\n"
+       "phylogeny CSV (id, ancestor_list, origin_time, destruction_time, species,\n"
+       "genome)",
+       [&o](std::string_view v) { return !(o.phylogenyPath = v).empty(); }},
+      {"--species", "FILE", "write every species ever founded to FILE as CSV at the end of the run",
+       [&o](std::string_view v) { return !(o.speciesPath = v).empty(); }},
+      {"--species-tree", "FILE",
+       "write the tree of those species to FILE as Newick at the end of the run",
+       [&o](std::string_view v) { return !(o.speciesTreePath = v).empty(); }},
       {"--list-switches", "", "list the switches with their start states and exit", raise(o.listSwitches)},
       {"--check-options", "",
        "judge the other options and exit without running: status 0 when they\n"
@@ -140,13 +151,14 @@ std::string usageText() {
       "on (silently) in a seeded world unless you set it off; a loaded world keeps its switches.\n"
       "\n"
       "Exit status:\n"
-      "  0    the run ended with a sound state (and the world file, if asked, was written)\n"
-      "  1    --check found the state broken, or a world file could not be read or written for\n"
-      "       a reason of the system (input/output error, disk full, no permission to write)\n"
+      "  0    the run ended with a sound state (and the files asked for were written)\n"
+      "  1    --check found the state broken, or a world file or export could not be read or\n"
+      "       written for a reason of the system (input/output error, disk full, no permission\n"
+      "       to write)\n"
       "  2    bad input: a bad option or value, a path that is not a regular file, a file that\n"
       "       is not a sound world file; refused before seeding or the first tick\n"
       "  128+signal  interrupted: 130 Ctrl-C (SIGINT), 143 SIGTERM, 129 SIGHUP; an interrupted run\n"
-      "       writes no world file and says on standard error where it stopped\n";
+      "       writes no world file or export and says on standard error where it stopped\n";
 }
 
 std::string switchListText() {

@@ -27,6 +27,9 @@ struct RunOptions {
   bool checkOptions = false;    ///< only judge the options: exit 0 when they would start a run
   std::string loadPath;         ///< start from this world file instead of seeding
   std::string savePath;         ///< write the world here at the end of the run
+  std::string phylogenyPath;    ///< write the phylogeny CSV here at the end of the run
+  std::string speciesPath;      ///< write the species CSV here at the end of the run
+  std::string speciesTreePath;  ///< write the species tree (Newick) here at the end of the run
 };
 
 /// The largest --ticks and --every.

@@ -7,6 +7,7 @@
 #include "core/random_source.h"
 #include "core/state_hash.h"
 #include "core/world.h"
+#include "simulation/phylogeny_export.h"
 #include "simulation/world_file.h"
 #include "tools/headless/progress_line.h"
 #include "tools/headless/tick_times.h"
@@ -150,6 +151,22 @@ std::string seedingText(const SeededWorld& seeded, const RunOptions& options) {
          " placed";
 }
 
+/// The exports asked for, in the order they are written, with what each is called in messages.
+struct Export {
+  const std::string& path;
+  const char* what;
+  std::string (*text)(const Simulation&);
+};
+
+std::vector<Export> exportsOf(const RunOptions& options) {
+  std::vector<Export> exports;
+  for (const Export& e : {Export{options.phylogenyPath, "the phylogeny", phylogenyCsv},
+                          Export{options.speciesPath, "the species", speciesCsv},
+                          Export{options.speciesTreePath, "the species tree", speciesTreeNewick}})
+    if (!e.path.empty()) exports.push_back(e);
+  return exports;
+}
+
 /// Marks the world file as being written for as long as it lives.
 struct SavingMark {
   RunInterruption& interruption;
@@ -165,6 +182,12 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   // A save that would be refused (a folder, a named pipe, a device) is refused before the run.
   if (!options.savePath.empty()) {
     if (const auto refusal = worldSaveRefusal(options.savePath)) {
+      errors << "kestrelle_headless: " << *refusal << "\n";
+      return kRunBadInput;
+    }
+  }
+  for (const Export& e : exportsOf(options)) {
+    if (const auto refusal = exportRefusal(e.path, e.what)) {
       errors << "kestrelle_headless: " << *refusal << "\n";
       return kRunBadInput;
     }
@@ -237,6 +260,12 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
       errors << "kestrelle_headless: " << *error << "\n";
       // The path may have changed kind during the run: that is bad input, a failed write is not.
       return worldSaveRefusal(options.savePath) ? kRunBadInput : kRunFailed;
+    }
+  }
+  for (const Export& e : exportsOf(options)) {
+    if (const auto error = writeExport(e.path, e.what, e.text(sim))) {
+      errors << "kestrelle_headless: " << *error << "\n";
+      return exportRefusal(e.path, e.what) ? kRunBadInput : kRunFailed;
     }
   }
   return sound ? kRunSound : kRunFailed;

@@ -5,6 +5,7 @@
 
 #include "core/invariants.h"
 #include "core/state_hash.h"
+#include "simulation/phylogeny_export.h"
 #include "tests/simulation/world_file_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ public:
 private:
   std::size_t pick(std::size_t n) { return n == 0 ? 0 : std::size_t(rng_() % n); }
   std::pair<std::size_t, std::size_t> smallSection() {
-    static const char* const kSmall[] = {"SIMU", "SWCH", "RAND", "RUNR", "LIST", "CLIP", "HIST"};
+    static const char* const kSmall[] = {"SIMU", "SWCH", "RAND", "RUNR", "LIST", "CLIP", "HIST", "GENL", "GENL"};
     return bodies_.at(kSmall[pick(std::size(kSmall))]);
   }
   uint32_t absurd() {
@@ -68,7 +69,7 @@ private:
       case 5: {  // a float of the state or a record turned into NaN, infinity or a huge value
         const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                 -3e38f, 1e30f, -0.0f, 1e-40f};
-        const char* const kWithFloats[] = {"SIMU", "CLIP", "HIST"};
+        const char* const kWithFloats[] = {"SIMU", "CLIP", "HIST", "GENL"};
         const auto [at, length] = bodies_.at(kWithFloats[pick(std::size(kWithFloats))]);
         store(p, at + pick(length), values[pick(std::size(values))]);
         break;
@@ -95,6 +96,25 @@ private:
   std::map<std::string, std::pair<std::size_t, std::size_t>> bodies_;
   std::mt19937_64 rng_;
 };
+
+/// What a genealogy that came in must be: records in order of id with earlier parents, every id
+/// of a cell a living organism, every species in the table.
+std::optional<std::string> genealogyFault(const Simulation& sim) {
+  const Lineage& lineage = sim.lineage;
+  uint64_t previous = 0;
+  for (const LifeRecord& r : lineage.records) {
+    if (r.id <= previous || r.id > lineage.lastId) return "records out of order";
+    for (uint64_t p : r.parents)
+      if (p >= r.id || (p != 0 && !lineageOf(sim, p))) return "a parent not earlier";
+    if (r.species == 0 || r.species > lineage.species.all.size()) return "a species not in the table";
+    previous = r.id;
+  }
+  for (uint64_t id : lineage.idOfCell) {
+    const LifeRecord* r = id == 0 ? nullptr : lineageOf(sim, id);
+    if (id != 0 && (!r || !r->alive())) return "a cell's id names no living organism";
+  }
+  return std::nullopt;
+}
 
 struct FuzzWorld {
   HeadlessWorld w{21};
@@ -127,6 +147,9 @@ TEST(WorldFileFuzz, SpoiltPayloadsEndInAnErrorOrASoundWorldThatRuns) {
     }
     ++accepted;
     ASSERT_EQ(findInvariantViolation(scratch.sim, false), std::nullopt) << "round " << round;
+    ASSERT_EQ(genealogyFault(scratch.sim), std::nullopt) << "round " << round;
+    EXPECT_EQ(speciesTreeNewick(scratch.sim).back(), '\n');  // the exports walk what came in
+    EXPECT_EQ(phylogenyCsv(scratch.sim).rfind("id,", 0), 0u);
     // A history that came in is bounded and never goes back in ticks.
     const std::vector<PopulationSample> past = scratch.sim.observation.history.samples();
     ASSERT_LE(past.size(), kMostHistorySamples) << "round " << round;
@@ -134,6 +157,7 @@ TEST(WorldFileFuzz, SpoiltPayloadsEndInAnErrorOrASoundWorldThatRuns) {
     scratch.random.setState(state);
     scratch.run(3);
     ASSERT_EQ(findInvariantViolation(scratch.sim, false), std::nullopt) << "round " << round;
+    ASSERT_EQ(genealogyFault(scratch.sim), std::nullopt) << "round " << round;
   }
   // Both outcomes must occur, or the spoiler tests nothing.
   EXPECT_GT(accepted, 10);

@@ -28,16 +28,16 @@ std::optional<std::string> unpackWorldFile(std::span<const uint8_t> file, std::v
 /// device, a socket); nothing when a save may go ahead. saveWorldFile refuses the same paths.
 std::optional<std::string> worldSaveRefusal(const std::string& path);
 
-/// Saves the state, the world's population history and event totals, the generator's state and
-/// the extras to `path` (safely: the old file stays
-/// whole on failure; a symbolic link is followed and the file it leads to replaced). Returns a
-/// one-sentence error naming the file, or nothing on success.
+/// Saves the state, the world's population history and event totals, its genealogy, the
+/// generator's state and the extras to `path` (safely: the old file stays whole on failure; a
+/// symbolic link is followed and the file it leads to replaced). A world too large for a file to
+/// be opened again is refused. Returns a one-sentence error naming the file, or nothing on success.
 std::optional<std::string> saveWorldFile(const std::string& path, const Simulation& sim, const SeededRandom& random,
                                          const WorldFileExtras& extras);
 
 /// Loads `path` into a fresh state and, only when all of it is sound, swaps it in for the state
-/// of `sim` (its history and event totals with it: a file without them leaves none) and sets the
-/// generator and the extras. On failure nothing is touched and a
+/// of `sim` (its history, event totals and genealogy with it: a file without a history leaves
+/// none, one without a genealogy makes its organisms roots) and sets the generator and the extras. On failure nothing is touched and a
 /// one-sentence error naming the file is returned.
 std::optional<std::string> loadWorldFile(const std::string& path, Simulation& sim, SeededRandom& random,
                                          WorldFileExtras& extras);

@@ -5,22 +5,28 @@
 
 namespace {
 /// The samples to lay out: the first in each of `columns` equal stretches of the samples' time;
-/// the newest takes the place of the first in the last stretch, so that the plot ends now.
+/// the newest takes the place of the first in the last stretch, so that the plot ends now. A
+/// sample no later than the one chosen before it (a history out of order) is passed over.
 std::vector<std::size_t> chosenSamples(const std::vector<SpeciesSample>& samples, int columns) {
   std::vector<std::size_t> chosen;
   if (samples.empty()) return chosen;
   const uint64_t first = samples.front().tick;
   const uint64_t span = samples.back().tick > first ? samples.back().tick - first : 0;
   const double last = double(std::max(columns, 1) - 1);
-  int64_t previous = -1;
+  const auto stretchOf = [&](uint64_t tick) {
+    return span == 0 ? int64_t(0) : int64_t(double(std::clamp(tick, first, first + span) - first) * last / double(span));
+  };
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    const uint64_t tick = std::clamp(samples[i].tick, first, first + span);
-    const auto stretch = span == 0 ? 0 : int64_t(double(tick - first) * last / double(span));
-    if (stretch == previous) continue;
-    previous = stretch;
+    if (!chosen.empty() && (samples[i].tick <= samples[chosen.back()].tick ||
+                            stretchOf(samples[i].tick) == stretchOf(samples[chosen.back()].tick)))
+      continue;
     chosen.push_back(i);
   }
-  chosen.back() = samples.size() - 1;
+  const std::size_t newest = samples.size() - 1;
+  if (chosen.back() != newest && samples[newest].tick > samples[chosen.back()].tick) {
+    if (stretchOf(samples[newest].tick) == stretchOf(samples[chosen.back()].tick)) chosen.back() = newest;
+    else chosen.push_back(newest);
+  }
   return chosen;
 }
 
@@ -118,6 +124,7 @@ MullerLayout mullerLayout(const std::vector<Species>& species, const std::vector
   layout.bands.resize(tree.order.size());
   for (std::size_t b = 0; b < tree.order.size(); ++b) {
     layout.bands[b].species = tree.order[b];
+    if (tree.parent[b] >= 0) layout.bands[b].parent = tree.order[std::size_t(tree.parent[b])];
     layout.bands[b].lower.reserve(chosen.size());
     layout.bands[b].upper.reserve(chosen.size());
   }

@@ -14,6 +14,7 @@
 /// children's bands, lying inside it, leave uncovered. Equal edges where none of them lives.
 struct MullerBand {
   uint32_t species = 0;
+  uint32_t parent = 0;  ///< the species whose band holds this one, 0 for none
   std::vector<double> lower, upper;
 };
 

@@ -76,7 +76,8 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* gen
   worldFiles = new WorldFiles(*this, sim_, generator, busy_, *runControl, clipboardCell);
   worldFiles->opened = [this] { showOpenedWorld(); };
   runControl->afterTick = [this] { worldFiles->tickEnded(); };
-  viewMenu = new ViewMenu(*this, sim_, *runControl, *painter_);
+  viewMenu = new ViewMenu(*this, sim_, *runControl, *painter_, *picLife);
+  viewMenu->viewChanged = [this] { showStillWorld(); };
   helpMenu = new HelpMenu(*this);
   formInitialize();
 }

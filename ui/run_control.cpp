@@ -57,6 +57,8 @@ public:
   }
 };
 
+}  // namespace
+
 QString simulatedTimeText(uint64_t ticks) {
   const uint64_t hundredths = ticks;  // one tick is 10 ms
   const uint64_t seconds = hundredths / 100;
@@ -66,7 +68,6 @@ QString simulatedTimeText(uint64_t ticks) {
       .arg(seconds % 60, 2, 10, QLatin1Char('0'))
       .arg(hundredths / 10 % 10);
 }
-}  // namespace
 
 RunControl::RunControl(Simulation& sim, SchedulerHost& host, const QTimer& schedulerTimer, BusyGate& busy,
                        QMainWindow& window)

@@ -26,6 +26,9 @@ struct Simulation;
 
 enum class RunSpeed { Normal, Fast };
 
+/// A world's simulated time after `ticks` ticks as the status line shows it, "H:MM:SS.t".
+QString simulatedTimeText(uint64_t ticks);
+
 class RunControl : public QObject {
   Q_OBJECT
 public:

@@ -8,6 +8,10 @@
 #include "ui/pointer_actions.h"
 #include "ui/population_graph.h"
 #include "ui/run_control.h"
+#include "ui/species_highlight.h"
+#include "ui/species_window.h"
+#include "ui/view_painter.h"
+#include "ui/world_view.h"
 
 #include <QAction>
 #include <QFile>
@@ -24,17 +28,27 @@ constexpr uint64_t kSamplesPerGraphUpdate = 5;
 constexpr std::chrono::milliseconds kFastGraphUpdateInterval{500};
 }  // namespace
 
-ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, const DrawingScale& scale)
-    : QObject(&window), window_(window), sim_(sim), run_(run), scale_(scale) {
+ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, ViewPainter& painter, WorldView& view)
+    : QObject(&window), window_(window), sim_(sim), run_(run), painter_(painter), view_(view),
+      highlight_(std::make_unique<SpeciesHighlight>(sim, painter)) {
   menu = window.menuBar()->addMenu(QStringLiteral("&View"));
   menu->setObjectName(QStringLiteral("mView"));
   populationGraphItem = menu->addAction(QStringLiteral("Population &Graph"));
   populationGraphItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   inspectItem = menu->addAction(QStringLiteral("&Inspect"));
+  speciesItem = menu->addAction(QStringLiteral("&Species"));
+  colourBySpeciesItem = menu->addAction(QStringLiteral("&Colour by Species"));
+  colourBySpeciesItem->setCheckable(true);
   menu->addSeparator();
   exportItem = menu->addAction(QStringLiteral("&Export Statistics…"));
   connect(populationGraphItem, &QAction::triggered, this, &ViewMenu::showPopulationGraph);
   connect(inspectItem, &QAction::triggered, this, &ViewMenu::startInspecting);
+  connect(speciesItem, &QAction::triggered, this, &ViewMenu::showSpeciesWindow);
+  connect(colourBySpeciesItem, &QAction::toggled, this, [this](bool on) {
+    painter_.setColourBySpecies(on);
+    if (viewChanged) viewChanged();
+  });
+  view_.overlayRings = [this] { return highlight_->rings(); };
   connect(exportItem, &QAction::triggered, this, &ViewMenu::exportFromMenu);
   askExportPath = [this] {
     return QFileDialog::getSaveFileName(&window_, QStringLiteral("Export Statistics"), QStringLiteral("population.csv"),
@@ -51,8 +65,12 @@ void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
   ++samplesSinceGraphUpdate_;
   // A fast run draws the view only now and then; the windows beside it follow its drawings.
   if (!viewDrawn) return;
-  if (graph_ && graph_->isVisible() && graphUpdateDue()) {
-    graph_->update(history());
+  if (highlight_->species() != 0) highlight_->readMembers();  // as the view now shows them
+  const bool graphVisible = graph_ && graph_->isVisible();
+  const bool speciesVisible = speciesWindow_ && speciesWindow_->isVisible();
+  if ((graphVisible || speciesVisible) && graphUpdateDue()) {
+    if (graphVisible) graph_->update(history());
+    if (speciesVisible) speciesWindow_->refresh();
     samplesSinceGraphUpdate_ = 0;
     graphUpdated_ = run_.wallTime();
   }
@@ -66,6 +84,10 @@ void ViewMenu::worldStarted() {
 
 void ViewMenu::worldReplaced() {
   if (graph_ && graph_->isVisible()) graph_->update(history());
+  // Another world's species share the ids but nothing else: the choice goes.
+  if (speciesWindow_) speciesWindow_->selectSpecies(0);
+  highlightSpecies(0);
+  if (speciesWindow_ && speciesWindow_->isVisible()) speciesWindow_->refresh();
   samplesSinceGraphUpdate_ = 0;
 }
 
@@ -97,6 +119,22 @@ void ViewMenu::showPopulationGraph() {
   graph_->raise();
 }
 
+void ViewMenu::showSpeciesWindow() {
+  if (!speciesWindow_) {
+    speciesWindow_ = new SpeciesWindow(sim_, &window_);
+    speciesWindow_->selectionChanged = [this](uint32_t species) { highlightSpecies(species); };
+  }
+  speciesWindow_->refresh();
+  speciesWindow_->show();
+  speciesWindow_->raise();
+}
+
+void ViewMenu::highlightSpecies(uint32_t species) {
+  if (species == highlight_->species()) return;
+  highlight_->select(species);
+  view_.update();
+}
+
 OrganismInspector& ViewMenu::ensureInspector() {
   if (!inspector_) {
     inspector_ = new OrganismInspector(sim_, &window_);
@@ -119,7 +157,7 @@ void ViewMenu::startInspecting() {
 
 void ViewMenu::inspectAt(QPointF pixel) {
   OrganismInspector& inspector = ensureInspector();
-  const std::optional<CellPosition> found = organismAtPixel(sim_, scale_.drawingScale(), pixel.x(), pixel.y());
+  const std::optional<CellPosition> found = organismAtPixel(sim_, painter_.drawingScale(), pixel.x(), pixel.y());
   if (!found) {
     inspector.setNote(QStringLiteral("No organism there."));
     return;
@@ -133,7 +171,7 @@ void ViewMenu::placeCopyAt(QPointF pixel) {
   LifeCell seed;
   seed.genome = *pendingCopy_;
   const int32_t listedBefore = sim_.liveList.size();
-  pointerDown(sim_, scale_.drawingScale(), int(PointerButton::Left),
+  pointerDown(sim_, painter_.drawingScale(), int(PointerButton::Left),
               float(pixel.x()), float(pixel.y()), seed, pendingCopyParent_);
   pendingCopy_.reset();
   if (inspector_)

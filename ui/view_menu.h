@@ -1,8 +1,9 @@
 #pragma once
-// The View menu beside the window as designed: the population graph, the organism inspector and
-// the export of the sampled statistics. Unused, it changes nothing of the window's behaviour;
-// only the sampling runs always, reading the counters after each scheduled repaint into the
-// world's own history (which its world file keeps).
+// The View menu beside the window as designed: the population graph, the organism inspector,
+// the species window with its marks in the view, colour by species and the export of the sampled
+// statistics. Unused, it changes nothing of the window's behaviour; only the sampling runs
+// always, reading the counters after each scheduled repaint into the world's own history (which
+// its world file keeps).
 
 #include <QObject>
 #include <QPointF>
@@ -10,10 +11,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
-class DrawingScale;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -21,19 +22,29 @@ class OrganismInspector;
 class PopulationHistory;
 class PopulationGraph;
 class RunControl;
+class SpeciesHighlight;
+class SpeciesWindow;
+class ViewPainter;
+class WorldView;
 struct Simulation;
 
 class ViewMenu : public QObject {
   Q_OBJECT
 public:
-  /// Adds the View menu to `window`; `run` paces the graph, `scale` turns clicks into cells.
-  ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, const DrawingScale& scale);
+  /// Adds the View menu to `window`; `run` paces the graph, `painter` turns clicks into cells and
+  /// draws the strokes, `view` shows the chosen species' members.
+  ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, ViewPainter& painter, WorldView& view);
   ~ViewMenu() override;
 
   QMenu* menu;
   QAction* populationGraphItem;  ///< Ctrl+G
   QAction* inspectItem;
+  QAction* speciesItem;
+  QAction* colourBySpeciesItem;  ///< checkable, off at the start
   QAction* exportItem;
+
+  /// The world view must be drawn again as it stands (the strokes' colours changed).
+  std::function<void()> viewChanged;
 
   /// After each scheduled repaint: a sample, and, when the view was drawn, the open windows
   /// brought up to date.
@@ -47,6 +58,7 @@ public:
   bool takeClick(Qt::MouseButton button, QPointF pixel);
 
   void showPopulationGraph();
+  void showSpeciesWindow();
   /// Opens the inspector; the next left click in the view chooses the organism.
   void startInspecting();
   /// Inspects the organism drawn at a pixel of the view, if any.
@@ -59,6 +71,8 @@ public:
   const PopulationHistory& history() const;
   PopulationGraph* graph() const { return graph_; }
   OrganismInspector* inspector() const { return inspector_; }
+  SpeciesWindow* speciesWindow() const { return speciesWindow_; }
+  const SpeciesHighlight& speciesHighlight() const { return *highlight_; }
   /// The genome the next left click places, if "Place copy" was pressed.
   const std::optional<std::u16string>& pendingCopy() const { return pendingCopy_; }
 
@@ -67,13 +81,17 @@ private:
   void exportFromMenu();
   OrganismInspector& ensureInspector();
   bool graphUpdateDue() const;
+  void highlightSpecies(uint32_t species);
   void placeCopyAt(QPointF pixel);
 
   QMainWindow& window_;
   Simulation& sim_;
   const RunControl& run_;
-  const DrawingScale& scale_;
+  ViewPainter& painter_;
+  WorldView& view_;
   PopulationGraph* graph_ = nullptr;
+  SpeciesWindow* speciesWindow_ = nullptr;
+  std::unique_ptr<SpeciesHighlight> highlight_;
   uint64_t samplesSinceGraphUpdate_ = 0;
   std::chrono::steady_clock::time_point graphUpdated_{};
   OrganismInspector* inspector_ = nullptr;

@@ -20,7 +20,7 @@ void ViewPainter::drawStrokesOf(const std::function<void(const DrawItem&)>& walk
 }
 
 void ViewPainter::DrawItemXY(float x, float y, const Sketch& sketch) {
-  if (sketch.alive()) strokes_.push_back(organismStroke(sim_, scale_, x, y, sketch));
+  if (sketch.alive()) strokes_.push_back(organismStroke(sim_, scale_, x, y, sketch, colourBySpecies_));
 }
 
 PaletteColours ViewPainter::applyPalette() {

@@ -28,6 +28,10 @@ public:
   /// from its target point to the position.
   void DrawItemXY(float x, float y, const Sketch& sketch);
 
+  /// View > Colour by Species: strokes in their species' colour instead of their display colour.
+  void setColourBySpecies(bool on) { colourBySpecies_ = on; }
+  bool colourBySpecies() const { return colourBySpecies_; }
+
   /// The colours of the invert switches: the view's background is set here and the colours
   /// returned for the rest of the window.
   PaletteColours applyPalette();
@@ -38,4 +42,5 @@ private:
   ViewScale scale_;
   StrokeRaster raster_;
   std::vector<Stroke> strokes_;  ///< the strokes of one drawing, in list order
+  bool colourBySpecies_ = false;
 };

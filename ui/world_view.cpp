@@ -5,6 +5,8 @@
 #include <QPainter>
 
 namespace {
+constexpr int kRingPixels = 2;  ///< wide enough to see among the strokes
+
 /// The frame's colour: the background's complement, which shows against any background.
 QRgb frameColour(QRgb background) {
   return qRgb(255 - qRed(background), 255 - qGreen(background), 255 - qBlue(background));
@@ -45,6 +47,10 @@ void WorldView::fitPicture() {
 void WorldView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, picture_);
+  painter.setPen(QPen(QColor(frameColour(background_)), kRingPixels));
+  if (overlayRings) {
+    for (const ViewRing& ring : overlayRings()) painter.drawEllipse(ring.centre, ring.radius, ring.radius);
+  }
   if (!borderSingle_) return;
   painter.setPen(QColor(frameColour(background_)));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));

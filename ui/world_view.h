@@ -1,11 +1,19 @@
 #pragma once
 // The world view `picLife`: a widget that shows a persistent picture. Drawing goes into the
-// picture; painting only copies it to the screen; clearing fills it with the background.
+// picture; painting only copies it to the screen, with any rings of the overlay over it;
+// clearing fills it with the background.
 
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
+
+/// A ring painted over the view's picture, in pixels of the view.
+struct ViewRing {
+  QPointF centre;
+  double radius = 0;
+};
 
 class WorldView : public QWidget {
   Q_OBJECT
@@ -29,6 +37,10 @@ public:
   /// leaves the picture as it is.
   void setBorderSingle(bool single);
   bool borderSingle() const { return borderSingle_; }
+
+  /// The rings to paint over the picture, asked at each paint (a chosen species' members); they
+  /// never go into the picture. May be empty.
+  std::function<std::vector<ViewRing>()> overlayRings;
 
   /// Key and mouse handlers of the window; either may be empty.
   std::function<void(QKeyEvent*)> keyDown;

@@ -113,6 +113,12 @@ TEST_F(Insight, TheViewMenuFollowsTheDesignedMenusAndTakesNoKeyTheyUse) {
   EXPECT_EQ(view().populationGraphItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
   for (QAction* item : f.window.mOptions->actions()) EXPECT_NE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
   EXPECT_EQ(view().exportItem->text(), QStringLiteral("&Export Statistics…"));
+  // The species window and colour by species take no key; colour by species starts off.
+  EXPECT_EQ(view().speciesItem->text(), QStringLiteral("&Species"));
+  EXPECT_EQ(view().colourBySpeciesItem->text(), QStringLiteral("&Colour by Species"));
+  EXPECT_TRUE(view().colourBySpeciesItem->isCheckable());
+  EXPECT_FALSE(view().colourBySpeciesItem->isChecked());
+  for (QAction* item : {view().speciesItem, view().colourBySpeciesItem}) EXPECT_TRUE(item->shortcut().isEmpty());
 }
 
 TEST_F(Insight, EveryScheduledRepaintTakesOneSampleOfTheCounters) {

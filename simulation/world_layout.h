@@ -5,6 +5,7 @@
 #include "core/cell.h"
 #include "core/invariants.h"
 #include "core/world.h"
+#include "simulation/trait_payload.h"
 
 #include <cstdint>
 #include <string>
@@ -119,9 +120,9 @@ inline constexpr uint64_t kLargestHistoryBytes = 5 * sizeof(uint64_t) + sizeof(u
 
 /// The largest payload a world can need: every cell a full record, every cell listed, all genomes
 /// together at their allowance, the clipboard's organism at its longest genome, the fullest
-/// history, and a megabyte for the small sections (state, switches, generator, runner) and the
+/// histories (population and traits), and a megabyte for the small sections (state, switches, generator, runner) and the
 /// sections' headers.
 inline constexpr uint64_t kLargestWorldPayload =
-    (uint64_t(1) << 20) + kLargestHistoryBytes + 4 + uint64_t(kWorldCells) * (1 + cellFieldLayout().bytes + sizeof(uint32_t)) +
+    (uint64_t(1) << 20) + kLargestHistoryBytes + kLargestTraitHistoryBytes + 4 + uint64_t(kWorldCells) * (1 + cellFieldLayout().bytes + sizeof(uint32_t)) +
     kGenomeUnitsInAWorld * sizeof(char16_t) + 4 + uint64_t(kWorldCells) * sizeof(uint32_t) + 4 + 1 +
     cellFieldLayout().bytes + sizeof(uint32_t) + kGenomeLengthLimit * sizeof(char16_t);

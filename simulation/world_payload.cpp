@@ -4,6 +4,7 @@
 #include "core/live_list_operations.h"
 #include "core/world.h"
 #include "simulation/byte_stream.h"
+#include "simulation/trait_payload.h"
 #include "simulation/world_layout.h"
 
 #include <bit>
@@ -24,6 +25,7 @@ constexpr uint32_t kCellsTag = sectionTag("CELL");
 constexpr uint32_t kListTag = sectionTag("LIST");
 constexpr uint32_t kClipboardTag = sectionTag("CLIP");
 constexpr uint32_t kHistoryTag = sectionTag("HIST");
+constexpr uint32_t kTraitsTag = sectionTag("TRAI");
 
 /// Longest live-list entry "[2BB,257]": the cursor never lies past a list of them all.
 constexpr int64_t kLongestListText = int64_t(kWorldCells) * 9;
@@ -409,6 +411,7 @@ std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRando
   // Absent, the history is empty and the totals zero: a world without a past is written as
   // files were before the history was kept.
   if (!hasNoPast(sim)) writeSection(out, kHistoryTag, [&] { writeHistory(out, sim); });
+  if (sim.observation.traits.samplesTaken() > 0) writeSection(out, kTraitsTag, [&] { writeTraitHistory(out, sim.observation.traits); });
   return bytes;
 }
 
@@ -417,7 +420,8 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
   Section sections[] = {{kStateTag, "state", true, {}},     {kSwitchesTag, "switches", true, {}},
                         {kRandomTag, "random source", true, {}}, {kRunnerTag, "runner", true, {}},
                         {kCellsTag, "cells", true, {}},     {kListTag, "live list", true, {}},
-                        {kClipboardTag, "clipboard", false, {}}, {kHistoryTag, "history", false, {}}};
+                        {kClipboardTag, "clipboard", false, {}}, {kHistoryTag, "history", false, {}},
+                        {kTraitsTag, "trait history", false, {}}};
   ByteReader in(payload);
   while (in.remaining() > 0) {
     uint32_t tag = 0;
@@ -447,5 +451,7 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
   startWorldHistory(into);
   if (sections[7].body)
     if (Problem p = readHistory(*sections[7].body, into, extras.tick)) return p;
+  if (sections[8].body)
+    if (Problem p = readTraitHistory(*sections[8].body, into.observation.traits, extras.tick)) return p;
   return checkDecodedState(into, extras);
 }

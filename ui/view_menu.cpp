@@ -52,7 +52,7 @@ void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
   // A fast run draws the view only now and then; the windows beside it follow its drawings.
   if (!viewDrawn) return;
   if (graph_ && graph_->isVisible() && graphUpdateDue()) {
-    graph_->update(history());
+    graph_->update(history(), sim_.observation.traits);
     samplesSinceGraphUpdate_ = 0;
     graphUpdated_ = run_.wallTime();
   }
@@ -65,7 +65,7 @@ void ViewMenu::worldStarted() {
 }
 
 void ViewMenu::worldReplaced() {
-  if (graph_ && graph_->isVisible()) graph_->update(history());
+  if (graph_ && graph_->isVisible()) graph_->update(history(), sim_.observation.traits);
   samplesSinceGraphUpdate_ = 0;
 }
 
@@ -92,7 +92,7 @@ bool ViewMenu::takeClick(Qt::MouseButton button, QPointF pixel) {
 
 void ViewMenu::showPopulationGraph() {
   if (!graph_) graph_ = new PopulationGraph(&window_);
-  graph_->update(history());
+  graph_->update(history(), sim_.observation.traits);
   graph_->show();
   graph_->raise();
 }
@@ -143,7 +143,7 @@ void ViewMenu::placeCopyAt(QPointF pixel) {
 
 bool ViewMenu::exportStatistics(const QString& path, QString* error) {
   std::ostringstream csv;
-  writePopulationCsv(csv, history().samples());
+  writePopulationCsv(csv, history().samples(), sim_.observation.traits.samples());
   QFile file(path);
   const std::string text = csv.str();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -26,6 +26,7 @@ void noteTick(Simulation& sim) { ++sim.observation.ticks; }
 
 void sampleWorldHistories(Simulation& sim) {
   sim.observation.history.sample(sim);
+  sim.observation.traits.sample(sim);
   sim.lineage.speciesHistory.sample(sim);
 }
 

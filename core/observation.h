@@ -3,6 +3,7 @@
 // followed across its moves. Noting never changes the world, the list or the random draws.
 
 #include "core/population_history.h"
+#include "core/trait_history.h"
 
 #include <cstdint>
 
@@ -31,6 +32,8 @@ struct Observation {
   LifeEventCounts events;
   /// The world's counters over its run, kept with it in its world file.
   PopulationHistory history;
+  /// The organisms' traits, sampled with the population history and kept as it is.
+  TraitHistory traits;
   FollowedOrganism followed;
 };
 
@@ -39,7 +42,7 @@ struct Simulation;
 /// Starts following the organism in cell (column, row).
 void followOrganism(Simulation& sim, int column, int row);
 void noteTick(Simulation& sim);
-/// Samples the world's histories (population, species) at a scheduled repaint.
+/// Samples the world's histories (population, traits, species) at a scheduled repaint.
 void sampleWorldHistories(Simulation& sim);
 void noteDeath(Simulation& sim, float x, float y);
 void noteMating(Simulation& sim);

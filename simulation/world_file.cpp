@@ -52,6 +52,7 @@ void swapState(Simulation& a, Simulation& b) {
   swap(a.observation.events, b.observation.events);
   swap(a.observation.history, b.observation.history);
   swap(a.lineage, b.lineage);
+  swap(a.observation.traits, b.observation.traits);
   visitStateScalars([](auto& x, auto& y) { std::swap(x, y); }, a, b);
 }
 

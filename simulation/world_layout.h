@@ -5,6 +5,7 @@
 #include "core/cell.h"
 #include "core/invariants.h"
 #include "core/world.h"
+#include "simulation/trait_payload.h"
 
 #include <cstdint>
 #include <string>
@@ -123,9 +124,9 @@ inline constexpr uint64_t kLargestGenealogyBytes = uint64_t(1) << 28;
 
 /// The largest payload a world can need: every cell a full record, every cell listed, all genomes
 /// together at their allowance, the clipboard's organism at its longest genome, the fullest
-/// history, the genealogy's allowance, and a megabyte for the small sections (state, switches,
-/// generator, runner) and the sections' headers.
+/// history and trait history, the genealogy's allowance, and a megabyte for the small sections
+/// (state, switches, generator, runner) and the sections' headers.
 inline constexpr uint64_t kLargestWorldPayload =
-    (uint64_t(1) << 20) + kLargestHistoryBytes + kLargestGenealogyBytes + 4 + uint64_t(kWorldCells) * (1 + cellFieldLayout().bytes + sizeof(uint32_t)) +
+    (uint64_t(1) << 20) + kLargestHistoryBytes + kLargestTraitHistoryBytes + kLargestGenealogyBytes + 4 + uint64_t(kWorldCells) * (1 + cellFieldLayout().bytes + sizeof(uint32_t)) +
     kGenomeUnitsInAWorld * sizeof(char16_t) + 4 + uint64_t(kWorldCells) * sizeof(uint32_t) + 4 + 1 +
     cellFieldLayout().bytes + sizeof(uint32_t) + kGenomeLengthLimit * sizeof(char16_t);

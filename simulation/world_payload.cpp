@@ -5,6 +5,7 @@
 #include "core/world.h"
 #include "simulation/byte_stream.h"
 #include "simulation/genealogy_payload.h"
+#include "simulation/trait_payload.h"
 #include "simulation/world_layout.h"
 
 #include <bit>
@@ -26,6 +27,7 @@ constexpr uint32_t kListTag = sectionTag("LIST");
 constexpr uint32_t kClipboardTag = sectionTag("CLIP");
 constexpr uint32_t kHistoryTag = sectionTag("HIST");
 constexpr uint32_t kGenealogyTag = sectionTag("GENL");
+constexpr uint32_t kTraitsTag = sectionTag("TRAI");
 
 /// Longest live-list entry "[2BB,257]": the cursor never lies past a list of them all.
 constexpr int64_t kLongestListText = int64_t(kWorldCells) * 9;
@@ -413,6 +415,7 @@ std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRando
   if (!hasNoPast(sim)) writeSection(out, kHistoryTag, [&] { writeHistory(out, sim); });
   // Absent, the listed organisms become roots when the file is opened.
   if (hasGenealogy(sim)) writeSection(out, kGenealogyTag, [&] { writeGenealogy(out, sim); });
+  if (sim.observation.traits.samplesTaken() > 0) writeSection(out, kTraitsTag, [&] { writeTraitHistory(out, sim.observation.traits); });
   return bytes;
 }
 
@@ -422,7 +425,7 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
                         {kRandomTag, "random source", true, {}}, {kRunnerTag, "runner", true, {}},
                         {kCellsTag, "cells", true, {}},     {kListTag, "live list", true, {}},
                         {kClipboardTag, "clipboard", false, {}}, {kHistoryTag, "history", false, {}},
-                        {kGenealogyTag, "genealogy", false, {}}};
+                        {kGenealogyTag, "genealogy", false, {}}, {kTraitsTag, "trait history", false, {}}};
   ByteReader in(payload);
   while (in.remaining() > 0) {
     uint32_t tag = 0;
@@ -452,6 +455,8 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
   startWorldHistory(into);
   if (sections[7].body)
     if (Problem p = readHistory(*sections[7].body, into, extras.tick)) return p;
+  if (sections[9].body)
+    if (Problem p = readTraitHistory(*sections[9].body, into.observation.traits, extras.tick)) return p;
   if (Problem p = checkDecodedState(into, extras)) return p;
   if (!sections[8].body) {
     rootListedOrganisms(into, extras.tick);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +30,42 @@ QString triple(int red, int green, int blue) {
 int channel(int value) { return std::clamp(value, 0, 255); }
 
 QString codeUnit(char16_t unit) { return QStringLiteral("%1").arg(int(unit), 4, 16, QLatin1Char('0')).toUpper(); }
+
+/// A packed colour (red + 256 green + 65536 blue).
+QColor packedColour(int32_t packed) { return QColor(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF); }
+
+/// So many genes are told in words; a longer genome's words end with how many more there are.
+constexpr std::size_t kMostGenesInWords = 64;
+
+QString kindText(bool animal) { return animal ? QStringLiteral("animal") : QStringLiteral("plant"); }
+
+QString speciesText(uint32_t species) {
+  return species == 0 ? QStringLiteral("none") : QString::fromStdString(speciesName(species));
+}
+
+/// What a parent's button says: its id, kind and species, and its death.
+QString parentButtonText(const LifeRecord& parent) {
+  QString text = QStringLiteral("#%1 %2, %3").arg(parent.id).arg(kindText(parent.animal), speciesText(parent.species));
+  if (parent.diedAtTick) text += QStringLiteral(", died at tick %1").arg(*parent.diedAtTick);
+  return text;
+}
+
+/// A dead (or held) parent's record as the genealogy keeps it.
+QString recordText(const LifeRecord& r) {
+  const QString fate = r.diedAtTick ? QStringLiteral("died at tick %1").arg(*r.diedAtTick)
+                                    : QStringLiteral("alive, not in the world (picked up)");
+  return QStringLiteral("#%1: %2 of species %3, generation %4, born at tick %5, %6.\nGenome: %7")
+      .arg(r.id)
+      .arg(kindText(r.animal), speciesText(r.species))
+      .arg(r.generation)
+      .arg(r.bornAtTick)
+      .arg(fate, r.genome ? OrganismInspector::genomeWords(*r.genome) : QStringLiteral("unknown"));
+}
+
+/// A small square of a colour in rich text, for the legend of the gene table's highlights.
+QString colourSquare(const QColor& colour) {
+  return QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>").arg(colour.name());
+}
 }  // namespace
 
 QString headingText(float radians) {
@@ -68,6 +105,7 @@ OrganismInspector::OrganismInspector(Simulation& sim, QWidget* parent) : QWidget
   columns->addLayout(record);
   columns->addLayout(traits);
   layout->addLayout(columns);
+  addAncestry(layout);
 
   genes_ = new QTableWidget(0, 5, this);
   genes_->setHorizontalHeaderLabels({QStringLiteral("Position"), QStringLiteral("Code units"),
@@ -78,6 +116,10 @@ OrganismInspector::OrganismInspector(Simulation& sim, QWidget* parent) : QWidget
   genes_->setSelectionMode(QAbstractItemView::NoSelection);
   genes_->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(genes_, 1);
+  legend_ = new QLabel(this);
+  legend_->setTextFormat(Qt::RichText);
+  legend_->setVisible(false);
+  layout->addWidget(legend_);
 
   auto* buttons = new QHBoxLayout;
   copyGenome_ = new QPushButton(QStringLiteral("Copy genome"), this);
@@ -92,7 +134,35 @@ OrganismInspector::OrganismInspector(Simulation& sim, QWidget* parent) : QWidget
   });
   copyGenome_->setEnabled(false);
   placeCopy_->setEnabled(false);
-  resize(640, 640);
+  resize(640, 760);
+}
+
+void OrganismInspector::addAncestry(QVBoxLayout* layout) {
+  auto* group = new QGroupBox(QStringLiteral("Ancestry"), this);
+  auto* form = new QFormLayout(group);
+  addField(form, QStringLiteral("Id"));
+  addSwatch(form, QStringLiteral("Species"));
+  addField(form, QStringLiteral("Generation"));
+  auto* parents = new QHBoxLayout;
+  auto* parentsText = new QLabel(this);
+  fields_[QStringLiteral("Parents")] = parentsText;
+  parents->addWidget(parentsText);
+  for (int i = 0; i < 2; ++i) {
+    QPushButton*& button = parentButtons_[std::size_t(i)];
+    button = new QPushButton(this);
+    button->setVisible(false);
+    parents->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, i] { showParent(i); });
+  }
+  parents->addStretch(1);
+  form->addRow(QStringLiteral("Parents:"), parents);
+  parentRecord_ = new QLabel(this);
+  parentRecord_->setWordWrap(true);
+  parentRecord_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  parentRecord_->setVisible(false);
+  fields_[QStringLiteral("Parent record")] = parentRecord_;
+  form->addRow(parentRecord_);
+  layout->addWidget(group);
 }
 
 void OrganismInspector::addField(QFormLayout* form, const QString& name) {
@@ -128,6 +198,8 @@ void OrganismInspector::inspect(int column, int row) {
   followOrganism(sim_, column, row);
   showing_ = true;
   tableGenePos_ = -1;
+  parentRecord_->clear();
+  parentRecord_->setVisible(false);
   refresh();
 }
 
@@ -149,6 +221,7 @@ void OrganismInspector::refresh() {
     status_->setText(QStringLiteral("Alive at tick %1").arg(sim_.observation.ticks));
   }
   showRecord();
+  showAncestry();
   showGenome();
   copyGenome_->setEnabled(true);
   placeCopy_->setEnabled(true);
@@ -185,18 +258,93 @@ void OrganismInspector::showRecord() {
 }
 
 void OrganismInspector::setSwatch(const QString& name, int red, int green, int blue) {
-  QLabel* swatch = swatches_[name];
-  QPalette palette = swatch->palette();
-  palette.setColor(QPalette::Window, QColor(channel(red), channel(green), channel(blue)));
-  swatch->setPalette(palette);
+  paintSwatch(name, QColor(channel(red), channel(green), channel(blue)));
   fields_[name]->setText(triple(red, green, blue));
 }
 
+void OrganismInspector::paintSwatch(const QString& name, const QColor& colour) {
+  QLabel* swatch = swatches_[name];
+  QPalette palette = swatch->palette();
+  palette.setColor(QPalette::Window, colour);
+  swatch->setPalette(palette);
+}
+
+const LifeRecord* OrganismInspector::followedRecord() const {
+  const FollowedOrganism& f = sim_.observation.followed;
+  const LifeRecord* record = lineageOf(sim_, f.organismId);
+  // A new world starts a new genealogy whose ids begin again: a record of another life than the
+  // one that ended here is not this organism's.
+  if (record && f.died && record->diedAtTick != f.diedAtTick) return nullptr;
+  return record;
+}
+
+const LifeRecord* OrganismInspector::parentRecord(int index) const {
+  const LifeRecord* record = followedRecord();
+  return record ? lineageOf(sim_, record->parents[std::size_t(index)]) : nullptr;
+}
+
+void OrganismInspector::showAncestry() {
+  const auto set = [this](const char* name, const QString& text) { fields_[QString::fromLatin1(name)]->setText(text); };
+  const uint64_t id = sim_.observation.followed.organismId;
+  const LifeRecord* record = followedRecord();
+  for (QPushButton* button : parentButtons_) button->setVisible(false);
+  paintSwatch(QStringLiteral("Species"), palette().color(QPalette::Window));
+  if (!record) {
+    set("Id", id == 0 ? QStringLiteral("none: the genealogy is not being recorded")
+                      : QStringLiteral("#%1, no longer in the genealogy").arg(id));
+    for (const char* name : {"Species", "Generation", "Parents"}) set(name, QStringLiteral("unknown"));
+    return;
+  }
+  set("Id", QStringLiteral("#%1, born at tick %2").arg(record->id).arg(record->bornAtTick));
+  set("Generation", QString::number(record->generation));
+  const Species* species = speciesById(sim_, record->species);
+  set("Species", species ? QStringLiteral("%1 (species %2)").arg(speciesText(species->id)).arg(species->id)
+                         : QStringLiteral("none"));
+  if (species) paintSwatch(QStringLiteral("Species"), packedColour(species->colour));
+  const int count = record->parentCount();
+  set("Parents", count == 0   ? QStringLiteral("no parent")
+                 : count == 1 ? QStringLiteral("one:")
+                              : QStringLiteral("two (a mating):"));
+  for (int i = 0; i < count; ++i) {
+    QPushButton* button = parentButtons_[std::size_t(i)];
+    const LifeRecord* parent = parentRecord(i);
+    button->setText(parent ? parentButtonText(*parent)
+                           : QStringLiteral("#%1, no longer in the genealogy").arg(record->parents[std::size_t(i)]));
+    button->setEnabled(parent != nullptr);
+    button->setVisible(true);
+  }
+}
+
+void OrganismInspector::showParent(int index) {
+  if (index < 0 || index > 1) return;
+  const LifeRecord* parent = parentRecord(index);
+  if (!parent) return;
+  if (parent->alive()) {
+    const std::vector<uint64_t>& ids = sim_.lineage.idOfCell;
+    const auto at = std::find(ids.begin(), ids.end(), parent->id);
+    if (at != ids.end()) {
+      const int cell = int(at - ids.begin());
+      inspect(cell % kWorldWidth, cell / kWorldWidth);
+      return;
+    }
+  }
+  parentRecord_->setText(QStringLiteral("Parent ") + recordText(*parent));
+  parentRecord_->setVisible(true);
+}
+
+QColor OrganismInspector::differenceColour(int index) {
+  static const QColor colours[] = {QColor(140, 195, 255), QColor(255, 160, 195), QColor(200, 165, 255)};
+  return colours[std::clamp(index, 0, 2)];
+}
+
 void OrganismInspector::showGenome() {
-  if (shown_.genome == tableGenome_ && shown_.genePos == tableGenePos_) return;
+  const uint64_t organism = sim_.observation.followed.organismId;
+  if (shown_.genome == tableGenome_ && shown_.genePos == tableGenePos_ && organism == tableOrganism_) return;
   tableGenome_ = shown_.genome;
   tableGenePos_ = shown_.genePos;
+  tableOrganism_ = organism;
   const std::vector<GeneRow> rows = geneTable(shown_.genome, shown_.genePos);
+  markDifferences(rows);
   genes_->setRowCount(int(rows.size()));
   const QBrush nextBrush(QColor(255, 236, 140));
   for (int i = 0; i < int(rows.size()); ++i) {
@@ -205,14 +353,54 @@ void OrganismInspector::showGenome() {
     const QString texts[5] = {QString::number(g.position), codeUnit(g.operationUnit) + QLatin1Char(' ') + codeUnit(g.operandUnit),
                               QStringLiteral("%1 %2").arg(g.operation).arg(QString::fromLatin1(op.name.data(), qsizetype(op.name.size()))),
                               QString::number(g.operand), QString::fromStdString(geneEffectText(g.operation, g.operand))};
+    const int differs = differingRows_[std::size_t(i)];
     for (int column = 0; column < 5; ++column) {
       auto* item = new QTableWidgetItem(texts[column]);
       if (g.next) item->setBackground(nextBrush);
+      // The gene's place and code units carry its difference; the rest of the row still shows the next gene.
+      if (differs != 0 && column < 2) item->setBackground(differenceColour(differs - 1));
       genes_->setItem(i, column, item);
     }
     if (g.next) genes_->scrollToItem(genes_->item(i, 0));
   }
   genes_->resizeColumnsToContents();
+}
+
+// A table row covers two code units, which lie in genes (code units 2k and 2k + 1 make gene k) of
+// the genome's own frame; a row read in the other frame touches two of them.
+void OrganismInspector::markDifferences(const std::vector<GeneRow>& rows) {
+  differingRows_.assign(rows.size(), 0);
+  QStringList legend;
+  for (int p = 0; p < 2; ++p) {
+    const LifeRecord* parent = parentRecord(p);
+    if (!parent || !parent->genome) continue;
+    const std::vector<int32_t> genes = genesDifferingFrom(shown_.genome, *parent->genome);
+    std::vector<bool> differs(shown_.genome.size() / 2 + 1, false);
+    for (int32_t gene : genes)
+      if (std::size_t(gene) < differs.size()) differs[std::size_t(gene)] = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::size_t first = std::size_t(rows[i].position - 1);
+      if (differs[first / 2] || differs[(first + 1) / 2]) differingRows_[i] |= 1 << p;
+    }
+    legend << colourSquare(differenceColour(p)) +
+                  QStringLiteral(" differs from #%1 (%2 of its genes)").arg(parent->id).arg(genes.size());
+  }
+  if (legend.size() == 2) legend << colourSquare(differenceColour(2)) + QStringLiteral(" from both");
+  legend_->setText(legend.join(QStringLiteral("&nbsp;&nbsp; ")));
+  legend_->setVisible(!legend.isEmpty());
+}
+
+QString OrganismInspector::genomeWords(const std::u16string& genome) {
+  const std::vector<GeneRow> rows = geneTable(genome, 0);
+  QStringList words;
+  for (std::size_t i = 0; i < rows.size() && i < kMostGenesInWords; ++i) {
+    const GeneOperationInfo op = geneOperation(rows[i].operation);
+    const std::string effect = geneEffectText(rows[i].operation, rows[i].operand);
+    words << QString::fromLatin1(op.name.data(), qsizetype(op.name.size())) +
+                 (effect.empty() ? QString() : QLatin1Char(' ') + QString::fromStdString(effect));
+  }
+  if (rows.size() > kMostGenesInWords) words << QStringLiteral("… %1 more genes").arg(rows.size() - kMostGenesInWords);
+  return words.isEmpty() ? QStringLiteral("no genes") : words.join(QStringLiteral("; "));
 }
 
 QString OrganismInspector::genomeText(const std::u16string& genome) {

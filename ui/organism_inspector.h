@@ -1,18 +1,24 @@
 #pragma once
-// The window "Organism": one organism's record, its colours as swatches and its genome decoded
-// gene by gene. It follows the organism across its moves while it lives, shows the last record
-// seen once it has died, and offers its genome for copying and for placing a newborn.
+// The window "Organism": one organism's record, its colours as swatches, its ancestry (parents,
+// generation, species) and its genome decoded gene by gene, with the genes in which it differs
+// from its parents highlighted. It follows the organism across its moves while it lives, shows the
+// last record seen once it has died, and offers its genome for copying and for placing a newborn.
 
 #include "core/cell.h"
 
+#include <QColor>
 #include <QWidget>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 class QLabel;
 class QPushButton;
 class QTableWidget;
+struct LifeRecord;
 struct Simulation;
 
 /// A heading as the inspector shows it: in radians as stored, and in degrees within 0 to 360.
@@ -32,6 +38,12 @@ public:
 
   /// The genome as text: its code units in hexadecimal, separated by blanks.
   static QString genomeText(const std::u16string& genome);
+  /// The genome in words, gene by gene as the gene table reads it from its start ("motility +0.03;
+  /// body size +1").
+  static QString genomeWords(const std::u16string& genome);
+
+  /// A parent's button was pressed: a living parent is inspected, a dead one's record is shown.
+  void showParent(int index);
 
   /// "Place copy" was pressed: the next left click in the view should place this genome.
   std::function<void(const std::u16string& genome)> placeCopyRequested;
@@ -42,12 +54,24 @@ public:
   QTableWidget* genomeTable() const { return genes_; }
   QPushButton* copyGenomeButton() const { return copyGenome_; }
   QPushButton* placeCopyButton() const { return placeCopy_; }
+  QPushButton* parentButton(int index) const { return parentButtons_[std::size_t(index)]; }
+  /// The colour that marks the genes differing from parent 0, parent 1 or both (index 2).
+  static QColor differenceColour(int index);
+  /// Which parents each row of the gene table differs from: bit 0 the first, bit 1 the second.
+  const std::vector<int>& differingRows() const { return differingRows_; }
 
 private:
   void addField(class QFormLayout* form, const QString& name);
   void addSwatch(class QFormLayout* form, const QString& name);
+  void addAncestry(class QVBoxLayout* layout);
   void showRecord();
+  void showAncestry();
+  void markDifferences(const std::vector<struct GeneRow>& rows);
+  void paintSwatch(const QString& name, const QColor& colour);
   void showGenome();
+  /// The records of the followed organism and its parents (nullptr where there is none).
+  const LifeRecord* followedRecord() const;
+  const LifeRecord* parentRecord(int index) const;
   void setSwatch(const QString& name, int red, int green, int blue);
   void copyGenomeToClipboard();
 
@@ -61,6 +85,11 @@ private:
   std::map<QString, QLabel*> fields_;
   std::map<QString, QLabel*> swatches_;
   QTableWidget* genes_;
+  std::array<QPushButton*, 2> parentButtons_{};
+  QLabel* parentRecord_;
+  QLabel* legend_;
+  std::vector<int> differingRows_;
+  uint64_t tableOrganism_ = 0;  ///< whose parents the table's highlights compare with
   QPushButton* copyGenome_;
   QPushButton* placeCopy_;
 };

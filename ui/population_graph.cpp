@@ -10,6 +10,8 @@
 #include "ui/custom_plot.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 namespace {
 constexpr int kMaxMinutes = 7 * 24 * 60;
@@ -21,10 +23,13 @@ struct Line {
 // Two lines per panel stand out on white; the third is a dark grey so the legend tells them apart.
 const Line kCountLines[] = {{"Plants", QColor(40, 160, 60)}, {"Animals", QColor(200, 60, 40)}, {"Total", QColor(60, 60, 60)}};
 const Line kRateLines[] = {{"Deaths", QColor(60, 60, 60)}, {"Matings", QColor(200, 60, 160)}, {"Clonings", QColor(40, 110, 200)}};
+const Line kTraitLines[] = {{"Plants (mean ± spread)", QColor(40, 160, 60)}, {"Animals (mean ± spread)", QColor(200, 60, 40)}};
+/// The first graph of each panel: it sets its panel's value range, the others widen it.
+constexpr int kCountGraphs = 0, kRateGraphs = 3, kTraitMeanGraphs = 6, kTraitBandGraphs = 8;
 
 /// A panel in rows `row` and `row + 1` of the plot: its legend in a line above its axes, so
 /// that no curve is ever hidden behind it.
-QCPAxisRect* addPanel(QCustomPlot* plot, int row, const QString& valueLabel, const Line (&lines)[3]) {
+QCPAxisRect* addPanel(QCustomPlot* plot, int row, const QString& valueLabel, std::span<const Line> lines) {
   auto* legend = new QCPLegend;
   plot->plotLayout()->addElement(row, 0, legend);
   plot->plotLayout()->setRowStretchFactor(row, 0.001);  // as high as its line, no more
@@ -44,6 +49,25 @@ QCPAxisRect* addPanel(QCustomPlot* plot, int row, const QString& valueLabel, con
   }
   return rect;
 }
+
+/// Mean + spread and mean - spread of each kind, drawn as a pale band around its mean: two
+/// graphs without a line, the upper one filled down to the lower.
+void addSpreadBands(QCustomPlot* plot, QCPAxisRect* rect) {
+  for (const Line& line : kTraitLines) {
+    QColor pale = line.colour;
+    pale.setAlpha(50);
+    QCPGraph* upper = plot->addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+    QCPGraph* lower = plot->addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+    for (QCPGraph* g : {upper, lower}) g->setPen(Qt::NoPen);
+    upper->setBrush(pale);
+    upper->setChannelFillGraph(lower);
+  }
+}
+
+/// A kind's trait at a sample; NaN (a gap in the line) where none of the kind lived.
+double traitOrGap(const KindTraits& kind, Trait trait, float TraitSpread::*part) {
+  return kind.count > 0 ? double(kind[trait].*part) : std::nan("");
+}
 }  // namespace
 
 PopulationGraph::PopulationGraph(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -62,6 +86,11 @@ PopulationGraph::PopulationGraph(QWidget* parent) : QWidget(parent, Qt::Window) 
   controls->addWidget(span_);
   controls->addWidget(minutes_);
   controls->addStretch(1);
+  trait_ = new QComboBox(this);
+  trait_->setObjectName(QStringLiteral("traitChooser"));
+  for (const TraitInfo& t : kTraits) trait_->addItem(QString::fromUtf8(t.name.data(), qsizetype(t.name.size())));
+  controls->addWidget(new QLabel(QStringLiteral("Traits:"), this));
+  controls->addWidget(trait_);
   layout->addLayout(controls);
 
   plot_ = new QCustomPlot(this);
@@ -69,9 +98,12 @@ PopulationGraph::PopulationGraph(QWidget* parent) : QWidget(parent, Qt::Window) 
   plot_->plotLayout()->clear();
   counts_ = addPanel(plot_, 0, QStringLiteral("Organisms"), kCountLines);
   rates_ = addPanel(plot_, 2, QStringLiteral("Events per simulated minute"), kRateLines);
-  // Both panels show the same stretch of time.
-  connect(counts_->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::rangeChanged),
-          rates_->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::setRange));
+  traits_ = addPanel(plot_, 4, QStringLiteral("Traits"), kTraitLines);
+  addSpreadBands(plot_, traits_);
+  // All panels show the same stretch of time.
+  for (QCPAxisRect* rect : {rates_, traits_})
+    connect(counts_->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::rangeChanged),
+            rect->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::setRange));
   layout->addWidget(plot_, 1);
 
   connect(span_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -79,10 +111,14 @@ PopulationGraph::PopulationGraph(QWidget* parent) : QWidget(parent, Qt::Window) 
     applyTimeWindow();
   });
   connect(minutes_, &QSpinBox::valueChanged, this, [this] { applyTimeWindow(); });
-  resize(720, 560);
+  connect(trait_, &QComboBox::currentIndexChanged, this, [this] {
+    plotTrait();
+    applyTimeWindow();
+  });
+  resize(720, 760);
 }
 
-void PopulationGraph::update(const PopulationHistory& history) {
+void PopulationGraph::update(const PopulationHistory& history, const TraitHistory& traits) {
   const std::vector<PopulationSample> samples = history.samples();
   const auto n = qsizetype(samples.size());
   QVector<double> minutes(n), plants(n), animals(n), total(n);
@@ -104,8 +140,35 @@ void PopulationGraph::update(const PopulationHistory& history) {
   }
   firstMinute_ = n > 0 ? minutes.front() : 0;
   lastMinute_ = n > 0 ? minutes.back() : 0;
+  traitSamples_ = traits.samples();
+  plotTrait();
   applyTimeWindow();
 }
+
+void PopulationGraph::plotTrait() {
+  const Trait trait = shownTrait();
+  traits_->axis(QCPAxis::atLeft)->setLabel(trait_->currentText());
+  const auto n = qsizetype(traitSamples_.size());
+  for (int k = 0; k < 2; ++k) {
+    QVector<double> minutes(n), mean(n), upper(n), lower(n);
+    for (qsizetype i = 0; i < n; ++i) {
+      const TraitSample& s = traitSamples_[std::size_t(i)];
+      const KindTraits& kind = k == 0 ? s.plants : s.animals;
+      minutes[i] = double(s.tick) * PopulationSample::kSecondsPerTick / 60;
+      mean[i] = traitOrGap(kind, trait, &TraitSpread::mean);
+      const double spread = traitOrGap(kind, trait, &TraitSpread::spread);
+      upper[i] = mean[i] + spread;
+      lower[i] = mean[i] - spread;
+    }
+    plot_->graph(kTraitMeanGraphs + k)->setData(minutes, mean, true);
+    plot_->graph(kTraitBandGraphs + 2 * k)->setData(minutes, upper, true);
+    plot_->graph(kTraitBandGraphs + 2 * k + 1)->setData(minutes, lower, true);
+  }
+}
+
+void PopulationGraph::showTrait(Trait trait) { trait_->setCurrentIndex(int(trait)); }
+
+Trait PopulationGraph::shownTrait() const { return kTraits[std::size_t(std::max(0, trait_->currentIndex()))].trait; }
 
 void PopulationGraph::showLastMinutes(int minutes) {
   if (minutes > 0) minutes_->setValue(std::min(minutes, kMaxMinutes));
@@ -121,10 +184,10 @@ void PopulationGraph::applyTimeWindow() {
   const double to = std::max(lastMinute_, from + (minutes > 0 ? minutes : 1.0 / 6));
   counts_->axis(QCPAxis::atBottom)->setRange(from, to);
   for (int g = 0; g < plot_->graphCount(); ++g) {
-    QCPGraph* graph = plot_->graph(g);
-    graph->rescaleValueAxis(g % 3 != 0, true);  // the first line of a panel sets its range, the others widen it
+    const bool first = g == kCountGraphs || g == kRateGraphs || g == kTraitMeanGraphs;
+    plot_->graph(g)->rescaleValueAxis(!first, true);
   }
-  for (QCPAxisRect* rect : {counts_, rates_}) {
+  for (QCPAxisRect* rect : {counts_, rates_, traits_}) {
     QCPAxis* values = rect->axis(QCPAxis::atLeft);
     values->setRange(std::min(0.0, values->range().lower), std::max(values->range().upper * 1.05, 1.0));
   }

@@ -69,7 +69,7 @@ void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
   const bool graphVisible = graph_ && graph_->isVisible();
   const bool speciesVisible = speciesWindow_ && speciesWindow_->isVisible();
   if ((graphVisible || speciesVisible) && graphUpdateDue()) {
-    if (graphVisible) graph_->update(history());
+    if (graphVisible) graph_->update(history(), sim_.observation.traits);
     if (speciesVisible) speciesWindow_->refresh();
     samplesSinceGraphUpdate_ = 0;
     graphUpdated_ = run_.wallTime();
@@ -83,7 +83,7 @@ void ViewMenu::worldStarted() {
 }
 
 void ViewMenu::worldReplaced() {
-  if (graph_ && graph_->isVisible()) graph_->update(history());
+  if (graph_ && graph_->isVisible()) graph_->update(history(), sim_.observation.traits);
   // Another world's species share the ids but nothing else: the choice goes.
   if (speciesWindow_) speciesWindow_->selectSpecies(0);
   highlightSpecies(0);
@@ -114,7 +114,7 @@ bool ViewMenu::takeClick(Qt::MouseButton button, QPointF pixel) {
 
 void ViewMenu::showPopulationGraph() {
   if (!graph_) graph_ = new PopulationGraph(&window_);
-  graph_->update(history());
+  graph_->update(history(), sim_.observation.traits);
   graph_->show();
   graph_->raise();
 }
@@ -181,7 +181,7 @@ void ViewMenu::placeCopyAt(QPointF pixel) {
 
 bool ViewMenu::exportStatistics(const QString& path, QString* error) {
   std::ostringstream csv;
-  writePopulationCsv(csv, history().samples());
+  writePopulationCsv(csv, history().samples(), sim_.observation.traits.samples());
   QFile file(path);
   const std::string text = csv.str();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

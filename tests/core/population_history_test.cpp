@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 /// A sample whose values all derive from its number, so a kept sample can be checked exactly.
@@ -168,17 +170,70 @@ TEST(EventsPerMinute, SamplesFurtherApartThanAMinuteUseTheGapBetweenThem) {
   EXPECT_DOUBLE_EQ(rate[2], 10);
 }
 
+/// The trait columns of a line: everything after the counters and the simulated time.
+std::string traitFields(const std::string& line) {
+  std::size_t at = 0;
+  for (int comma = 0; comma < 10; ++comma) at = line.find(',', at) + 1;
+  return line.substr(at);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
 TEST(PopulationCsv, WritesTheHeaderAndOneRowPerSample) {
   std::vector<PopulationSample> s = {numbered(0), numbered(12), numbered(34567)};
   std::ostringstream out;
   writePopulationCsv(out, s);
-  EXPECT_EQ(out.str(),
-            "tick,clock,population,plants,animals,listed,deaths,matings,clonings,seconds\n"
-            "0,0.00,0,0,0,1,0,0,0,0.00\n"
-            "36,1.20,24,12,12,25,24,4,1,0.36\n"
-            "103701,56.70,486,372,114,487,69134,11522,4938,1037.01\n");
+  const std::vector<std::string> rows = lines(out.str());
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], populationCsvHeader());
+  const std::string noTraits(2 + 2 * 2 * kTraitCount, ',');  // no trait sample: every trait column empty
+  EXPECT_EQ(rows[1], "0,0.00,0,0,0,1,0,0,0,0.00" + noTraits);
+  EXPECT_EQ(rows[2], "36,1.20,24,12,12,25,24,4,1,0.36" + noTraits);
+  EXPECT_EQ(rows[3], "103701,56.70,486,372,114,487,69134,11522,4938,1037.01" + noTraits);
   std::ostringstream empty;
   writePopulationCsv(empty, {});
-  EXPECT_EQ(empty.str(), std::string(kPopulationCsvHeader) + "\n");
+  EXPECT_EQ(empty.str(), populationCsvHeader() + "\n");
+}
+
+TEST(PopulationCsv, AppendsEachKindsTraitsFromTheSampleOfTheSameTick) {
+  const std::string header = populationCsvHeader();
+  EXPECT_EQ(header.substr(0, header.find(",plants_measured")),
+            "tick,clock,population,plants,animals,listed,deaths,matings,clonings,seconds");
+  EXPECT_NE(header.find(",seconds,plants_measured,plant_body_size_mean,plant_body_size_sd,plant_top_speed_mean,"),
+            std::string::npos);
+  EXPECT_NE(header.find(",plant_food_capacity_sd,animals_measured,animal_body_size_mean,"), std::string::npos);
+  EXPECT_TRUE(header.ends_with(",animal_food_blue_mean,animal_food_blue_sd,animal_food_capacity_mean,animal_food_capacity_sd"));
+
+  TraitSample traits;
+  traits.tick = 36;
+  traits.plants.count = 2;
+  traits.plants.traits.fill({1.5f, 0.25f});
+  traits.animals.count = 0;  // none lived: no means to give
+  TraitSample later = traits;
+  later.tick = 103701;
+  later.animals.count = 1;
+  later.animals.traits.fill({120, 0});
+  later.animals.traits[std::size_t(Trait::FoodCapacity)] = {1234.5f, 0.125f};
+  std::ostringstream out;
+  // A trait sample with no population sample of its tick (taken before a history was opened) is passed over.
+  TraitSample stray = traits;
+  stray.tick = 20;
+  writePopulationCsv(out, {numbered(0), numbered(12), numbered(34567)}, {stray, traits, later});
+  const std::vector<std::string> rows = lines(out.str());
+  ASSERT_EQ(rows.size(), 4u);
+  std::string plants = "2", noAnimals = "0", animals = "1";
+  for (std::size_t k = 0; k < kTraitCount; ++k) {
+    plants += ",1.5,0.25";
+    noAnimals += ",,";
+    animals += k + 1 < kTraitCount ? ",120,0" : ",1234.5,0.125";
+  }
+  EXPECT_EQ(traitFields(rows[1]), std::string(2 + 2 * 2 * kTraitCount, ',').substr(1));
+  EXPECT_EQ(traitFields(rows[2]), plants + "," + noAnimals);
+  EXPECT_EQ(traitFields(rows[3]), plants + "," + animals);
 }
 }  // namespace

@@ -251,10 +251,15 @@ TEST_F(Insight, ExportWritesTheSampledSeriesAsCsv) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), repaints + 1);
-  EXPECT_EQ(lines[0], kPopulationCsvHeader);
+  EXPECT_EQ(lines[0], QString::fromStdString(populationCsvHeader()));
   const QStringList last = lines.back().split(',');
-  ASSERT_EQ(last.size(), 10);
+  ASSERT_EQ(last.size(), 10 + 2 * (1 + 2 * int(kTraitCount)));
   EXPECT_EQ(last[3].toInt(), view().history().samples().back().plants);
+  // Then each kind's traits at the same sample: how many were measured, then means and spreads.
+  const TraitSample traits = f.sim.observation.traits.samples().back();
+  EXPECT_EQ(last[10].toInt(), traits.plants.count);
+  EXPECT_EQ(last[11].toFloat(), traits.plants[Trait::BodySize].mean);
+  EXPECT_EQ(last[11 + 2 * int(kTraitCount)].toInt(), traits.animals.count);
 
   QString error;
   EXPECT_FALSE(view().exportStatistics(dir.filePath(QStringLiteral("missing/folder/x.csv")), &error));
@@ -279,7 +284,7 @@ TEST_F(Insight, TheGraphShowsEverythingOrTheLastMinutes) {
   }
   graph.update(history);
   QCustomPlot& plot = *graph.plot();
-  ASSERT_EQ(plot.graphCount(), 6);
+  ASSERT_EQ(plot.graphCount(), 12);  // counts, rates, and the traits' two means and four band edges
   EXPECT_EQ(plot.graph(0)->name(), "Plants");
   EXPECT_EQ(plot.graph(3)->name(), "Deaths");
   EXPECT_EQ(plot.graph(0)->data()->size(), int(history.size()));
@@ -309,10 +314,10 @@ TEST_F(Insight, TheGraphsLegendsLieOutsideThePlots) {
     std::vector<QCPLegend*> legends;
     for (QCPLayoutElement* element : plot.plotLayout()->elements(true))
       if (auto* legend = qobject_cast<QCPLegend*>(element)) legends.push_back(legend);
-    ASSERT_EQ(legends.size(), 2u);
-    ASSERT_EQ(plot.axisRects().size(), 2);
+    ASSERT_EQ(legends.size(), 3u);
+    ASSERT_EQ(plot.axisRects().size(), 3);
     for (QCPLegend* legend : legends) {
-      EXPECT_EQ(legend->itemCount(), 3);
+      EXPECT_EQ(legend->itemCount(), legend == legends.back() ? 2 : 3);  // the traits: plants and animals
       EXPECT_FALSE(legend->outerRect().isEmpty());
       for (QCPAxisRect* panel : plot.axisRects())
         EXPECT_FALSE(legend->outerRect().intersects(panel->rect()))

@@ -57,8 +57,9 @@ QRect MullerPlot::plotArea() const {
   return rect().adjusted(left, kMarginTop, -kMarginRight, -bottom);
 }
 
-QPointF MullerPlot::pointOf(uint64_t tick, double share) const {
-  const QRect area = plotArea();
+QPointF MullerPlot::pointOf(uint64_t tick, double share) const { return pointIn(plotArea(), tick, share); }
+
+QPointF MullerPlot::pointIn(const QRect& area, uint64_t tick, double share) const {
   const double y = area.bottom() + 1 - share * area.height();
   const double first = layout_.ticks.empty() ? 0 : double(layout_.ticks.front());
   const double span = layout_.ticks.empty() ? 0 : double(layout_.ticks.back()) - first;
@@ -132,7 +133,7 @@ void MullerPlot::paintEvent(QPaintEvent*) {
   }
   // One column stands for the whole width.
   const auto xOf = [&](std::size_t column, bool rightEnd) {
-    return columns == 1 ? double(rightEnd ? area.right() + 1 : area.left()) : pointOf(layout_.ticks[column], 0).x();
+    return columns == 1 ? double(rightEnd ? area.right() + 1 : area.left()) : pointIn(area, layout_.ticks[column], 0).x();
   };
   const auto yOf = [&](double share) { return area.bottom() + 1 - share * area.height(); };
   QPolygonF outline;

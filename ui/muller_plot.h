@@ -40,6 +40,7 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
 
 private:
+  QPointF pointIn(const QRect& area, uint64_t tick, double share) const;
   std::size_t columnAt(double x) const;
   double minutesAt(std::size_t column) const;
   void drawAxes(class QPainter& painter) const;

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -130,7 +131,8 @@ TEST_F(SpeciesView, OpensFromTheViewMenuWithTheLivingSpeciesInItsTable) {
   }
   // The plot shows the history up to its newest sample, every species in it among its bands.
   const MullerLayout& layout = window().plot()->layout();
-  const SpeciesSample& newest = f.sim.lineage.speciesHistory.samples().back();
+  const std::vector<SpeciesSample>& samples = f.sim.lineage.speciesHistory.samples();
+  const SpeciesSample& newest = samples.back();
   ASSERT_FALSE(layout.ticks.empty());
   EXPECT_EQ(layout.ticks.back(), newest.tick);
   for (const SpeciesShare& share : newest.shares)
@@ -140,8 +142,8 @@ TEST_F(SpeciesView, OpensFromTheViewMenuWithTheLivingSpeciesInItsTable) {
 
   // It follows the run at the population graph's pace: at most four samples behind.
   runTicks(300);
-  const std::vector<SpeciesSample>& samples = f.sim.lineage.speciesHistory.samples();
-  EXPECT_GE(window().plot()->layout().ticks.back(), samples[samples.size() - 5].tick);
+  const std::vector<SpeciesSample>& later = f.sim.lineage.speciesHistory.samples();
+  EXPECT_GE(window().plot()->layout().ticks.back(), later[later.size() - 5].tick);
 }
 
 TEST_F(SpeciesView, SaysWhyItShowsNoSpecies) {

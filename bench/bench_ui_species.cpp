@@ -1,0 +1,133 @@
+// The Species window's costs: the Muller plot's layout and painting from 1,000 and 20,000 samples
+// of 40 species into 800 columns, and the world view's repaint with strokes in their species'
+// colour against their display colour, at 1,000 and 20,000 organisms.
+// Run: build/release/bench/bench_ui_species --benchmark_repetitions=5
+
+#include "bench/ratio_reporter.h"
+#include "core/lineage.h"
+#include "core/world.h"
+#include "organisms/seeding.h"
+#include "ui/form_life.h"
+#include "ui/muller_plot.h"
+#include "ui/view_menu.h"
+#include "ui/world_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+constexpr int kSpecies = 40;
+constexpr int kPlotWidth = 800, kPlotHeight = 400;
+
+/// A species tree of kSpecies and `n` samples in which each species lives for a stretch of them.
+struct History {
+  std::vector<Species> species;
+  std::vector<SpeciesSample> samples;
+
+  explicit History(int n) {
+    std::mt19937 random(7);
+    for (int i = 1; i <= kSpecies; ++i) {
+      Species s;
+      s.id = uint32_t(i);
+      s.parent = i == 1 ? 0 : uint32_t(std::uniform_int_distribution<int>(1, i - 1)(random));
+      s.colour = int32_t(random() & 0xFFFFFF);
+      species.push_back(s);
+    }
+    for (int t = 0; t < n; ++t) {
+      SpeciesSample sample{uint64_t(t) * 10, {}};
+      for (int i = 1; i <= kSpecies; ++i) {
+        const int born = (i - 1) * n / kSpecies, dies = born + n / 3 + n / kSpecies;
+        if (t >= born && t < dies) sample.shares.push_back({uint32_t(i), 10 + (t + i) % 90, (t * i) % 7});
+      }
+      samples.push_back(std::move(sample));
+    }
+  }
+};
+
+const History& history(const benchmark::State& state) {
+  static std::map<int64_t, std::unique_ptr<History>> histories;
+  std::unique_ptr<History>& h = histories[state.range(0)];
+  if (!h) h = std::make_unique<History>(int(state.range(0)));
+  return *h;
+}
+
+void BM_MullerLayout(benchmark::State& state) {
+  const History& h = history(state);
+  for (auto _ : state) benchmark::DoNotOptimize(mullerLayout(h.species, h.samples, kPlotWidth).bands.data());
+}
+
+void BM_MullerPlotRedraw(benchmark::State& state) {
+  const History& h = history(state);
+  MullerPlot plot;
+  plot.resize(kPlotWidth, kPlotHeight);
+  QImage image(plot.size(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    plot.showHistory(h.species, h.samples);
+    plot.render(&image);
+  }
+  if (plot.layout().bands.size() != std::size_t(kSpecies)) state.SkipWithError("not every species has a band");
+}
+
+/// A seeded world in the window, its organisms with ids and species.
+struct Scene {
+  SeededRandom random{12345};
+  ManualClock clock;
+  Simulation sim{random, clock};
+  std::unique_ptr<formLife> window;
+
+  explicit Scene(int organisms) {
+    window = std::make_unique<formLife>(sim);
+    window->formLoad();
+    window->formResize();
+    seedOrganisms(sim, organisms);
+  }
+};
+
+Scene& scene(const benchmark::State& state) {
+  static std::map<int64_t, std::unique_ptr<Scene>> scenes;
+  std::unique_ptr<Scene>& s = scenes[state.range(0)];
+  if (!s) s = std::make_unique<Scene>(int(state.range(0)));
+  return *s;
+}
+
+void repaint(benchmark::State& state, bool bySpecies) {
+  Scene& s = scene(state);
+  s.window->viewMenu->colourBySpeciesItem->setChecked(bySpecies);
+  for (auto _ : state) {
+    s.window->repaintView();
+    benchmark::DoNotOptimize(s.window->picLife->picture().constBits());
+  }
+  if (s.sim.lineage.species.all.empty()) state.SkipWithError("the organisms have no species");
+  state.counters["organisms"] = s.sim.population;
+}
+
+void BM_RepaintInDisplayColour(benchmark::State& state) { repaint(state, false); }
+void BM_RepaintInSpeciesColour(benchmark::State& state) { repaint(state, true); }
+
+void sampleCounts(benchmark::internal::Benchmark* b) {
+  sizes<1'000, 20'000>(b);
+  b->ArgName("samples")->Unit(benchmark::kMillisecond);
+}
+void organismCounts(benchmark::internal::Benchmark* b) {
+  sizes<1'000, 20'000>(b);
+  b->ArgName("organisms")->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_MullerLayout)->Name("muller/layout")->Apply(sampleCounts);
+BENCHMARK(BM_MullerPlotRedraw)->Name("muller/layout_and_paint")->Apply(sampleCounts);
+BENCHMARK(BM_RepaintInDisplayColour)->Name("repaint/display_colour")->Apply(organismCounts);
+BENCHMARK(BM_RepaintInSpeciesColour)->Name("repaint/species_colour")->Apply(organismCounts);
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  return runBenchmarksWithRatios(argc, argv);
+}

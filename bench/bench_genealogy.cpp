@@ -90,6 +90,15 @@ struct World {
   HeadlessHost host;
 };
 
+/// The living organisms' mean genome length, in genes of two code units.
+double meanGenes(const Simulation& sim) {
+  double genes = 0;
+  int living = 0;
+  for (const LifeCell& cell : sim.world)
+    if (cell.isAlive()) genes += double((cell.genome.size() + 1) / 2), ++living;
+  return living > 0 ? genes / living : 0;
+}
+
 int livingSpecies(const Simulation& sim) {
   return int(std::ranges::count_if(sim.lineage.species.all, [](const Species& s) { return s.living() > 0; }));
 }
@@ -152,16 +161,16 @@ int longWorld(int argc, char** argv) {
     return 2;
   }
   World world(plants, animals, float(zoom), distance, seed);
-  std::printf("tick,population,records,genomes,species,living species,shared MB,full copy MB,difference MB\n");
+  std::printf("tick,population,records,genomes,species,living species,shared MB,full copy MB,difference MB,mean genes\n");
   for (uint64_t done = 0; done < ticks;) {
     const uint64_t step = std::min(every, ticks - done);
     world.run(step);
     done += step;
     pruneGenealogy(*world.sim);
     const GenealogyBytes b = genealogyBytes(*world.sim);
-    std::printf("%llu,%d,%zu,%zu,%zu,%d,%.2f,%.2f,%.2f\n", (unsigned long long)done, world.sim->population,
+    std::printf("%llu,%d,%zu,%zu,%zu,%d,%.2f,%.2f,%.2f,%.1f\n", (unsigned long long)done, world.sim->population,
                 b.records, b.genomes, b.species, livingSpecies(*world.sim), double(b.shared) / 1e6,
-                double(b.fullCopies) / 1e6, double(b.differences) / 1e6);
+                double(b.fullCopies) / 1e6, double(b.differences) / 1e6, meanGenes(*world.sim));
     std::fflush(stdout);
   }
   return 0;

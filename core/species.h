@@ -15,7 +15,8 @@ struct Simulation;
 
 /// Most gene differences from the founding genome within a species, unless a world sets another.
 /// Chosen from 40,000-tick worlds (docs/lineage-and-species.md): at 11 a world of plants shows
-/// hundreds of living species, at 13 mostly one; genomes drift far from their founders quickly.
+/// hundreds of living species, at 13 mostly one: genomes drift quickly, to about their whole
+/// length in genes from their founders.
 inline constexpr int32_t kDefaultSpeciesDistance = 12;
 
 struct Species {

@@ -1,6 +1,7 @@
 // What a tick costs in a full world, and the two costs that grow with it: the repaint's walk of
 // the live list and the wall clock that the searches read for nearly every cell they look at.
-// Also what keeping every organism's lifetime id and birth log adds to a tick.
+// Also what the genealogy (every organism's lifetime id, record and species, pruned as it grows)
+// adds to a tick: the ratio of "with genealogy" to "without genealogy" is its cost.
 // Run: build-rel/bench/bench_tick (Release build, sanitizers off)
 
 #include "bench/ratio_reporter.h"
@@ -56,7 +57,7 @@ void ticksWith(benchmark::State& state) {
 /// A world small enough for births to be frequent among the ticks.
 const int kSmallWorld = sized(2'000, 100);
 
-/// The same ticks with and without the organisms' lifetime ids and birth log kept.
+/// The same ticks with and without the genealogy kept.
 template <bool keepLineage>
 void ticksKeepingLineage(benchmark::State& state) {
   ManualClock clock(43200);
@@ -145,8 +146,8 @@ BENCHMARK(ticksWith<FullConversionClock>)->Name("ticks, wall clock once per seco
 BENCHMARK(ticksWith<SystemClock>)->Name("ticks, wall clock once per second vs in full/fast")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ticksWith<SystemClock>)->Name("ticks, manual clock vs wall clock/reference")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ticksWith<ManualClock>)->Name("ticks, manual clock vs wall clock/fast")->Arg(kFullWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ticksKeepingLineage<true>)->Name("ticks, lineage kept vs not/reference")->Arg(kFullWorld)->Arg(kSmallWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ticksKeepingLineage<false>)->Name("ticks, lineage kept vs not/fast")->Arg(kFullWorld)->Arg(kSmallWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ticksKeepingLineage<true>)->Name("ticks, with genealogy vs without genealogy/reference")->Arg(kFullWorld)->Arg(kSmallWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ticksKeepingLineage<false>)->Name("ticks, with genealogy vs without genealogy/fast")->Arg(kFullWorld)->Arg(kSmallWorld)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(farSearchOfTheLargestBody<FullConversionClock>)->Name("far search of the largest body, wall clock once per second vs in full/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(farSearchOfTheLargestBody<SystemClock>)->Name("far search of the largest body, wall clock once per second vs in full/fast")->Unit(benchmark::kMillisecond);
 BENCHMARK(farSearchOfTheLargestBody<SystemClock>)->Name("far search of the largest body, manual clock vs wall clock/reference")->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "core/world.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 bool keeping(const Simulation& sim) { return sim.lineage.recording && !sim.lineage.idOfCell.empty(); }
@@ -62,11 +63,50 @@ void noteParents(Simulation& sim, float x, float y, uint64_t firstParent, uint64
   // Whatever lived in the cell ended when the newborn's birth took it (noteBirth).
   lineage.idOfCell[std::size_t(cellIndex(x, y))] = record.id;
   lineage.records.push_back(std::move(record));
+  if (lineage.records.size() >= std::max(lineage.leastRecordsToPrune, 2 * lineage.recordsAfterPruning))
+    pruneGenealogy(sim);
+}
+
+void holdId(Simulation& sim, uint64_t id) {
+  if (id != 0) sim.lineage.heldIds.push_back(id);
+}
+
+void releaseId(Simulation& sim, uint64_t id) {
+  std::vector<uint64_t>& held = sim.lineage.heldIds;
+  if (auto it = std::find(held.begin(), held.end(), id); it != held.end()) held.erase(it);
+}
+
+bool isHeld(const Simulation& sim, uint64_t id) {
+  return id != 0 && std::ranges::find(sim.lineage.heldIds, id) != sim.lineage.heldIds.end();
+}
+
+// Parents have smaller ids than their children, so one sweep from the newest record down meets
+// every child before its parents: a record is wanted when alive, held or a wanted one's parent.
+void pruneGenealogy(Simulation& sim) {
+  Lineage& lineage = sim.lineage;
+  std::unordered_set<uint64_t> wanted(lineage.heldIds.begin(), lineage.heldIds.end());
+  wanted.reserve(lineage.records.size());
+  for (uint64_t id : lineage.idOfCell)
+    if (id != 0) wanted.insert(id);
+  std::vector<bool> keep(lineage.records.size());
+  for (std::size_t i = lineage.records.size(); i-- > 0;) {
+    const LifeRecord& r = lineage.records[i];
+    if (!wanted.contains(r.id)) continue;
+    keep[i] = true;
+    for (uint64_t parent : r.parents)
+      if (parent != 0) wanted.insert(parent);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < lineage.records.size(); ++i)
+    if (keep[i]) lineage.records[kept++] = std::move(lineage.records[i]);
+  lineage.records.resize(kept);
+  lineage.recordsAfterPruning = kept;
 }
 
 void startGenealogy(Simulation& sim) {
   Lineage fresh;
   fresh.recording = sim.lineage.recording;
+  fresh.leastRecordsToPrune = sim.lineage.leastRecordsToPrune;
   fresh.species.distance = sim.lineage.species.distance;
   sim.lineage = std::move(fresh);
 }

@@ -15,6 +15,7 @@
 #include "core/species_history.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +23,10 @@
 #include <vector>
 
 struct Simulation;
+
+/// The genealogy is never pruned below this many records; above, whenever they have doubled since
+/// the last pruning, so that pruning costs a constant share of each birth.
+inline constexpr std::size_t kLeastRecordsToPrune = 4'096;
 
 /// One organism's entry in the genealogy.
 struct LifeRecord {
@@ -50,14 +55,19 @@ struct Lineage {
   /// The genealogy in order of id: every organism alive, every ancestor of one, and those that
   /// died since the last pruning.
   std::vector<LifeRecord> records;
-  /// Ids held outside the world (a picked-up organism's), kept with their ancestry when pruning.
+  /// Ids held outside the world (a picked-up organism's, the inspector's copy source), kept with
+  /// their ancestry when pruning; one entry per holder (holdId, releaseId).
   std::vector<uint64_t> heldIds;
+  /// Records the last pruning left, and the fewest at which noteParents prunes (tests lower it).
+  std::size_t recordsAfterPruning = 0;
+  std::size_t leastRecordsToPrune = kLeastRecordsToPrune;
   SpeciesTable species;
   /// The living species' members at each sample of the population history.
   SpeciesHistory speciesHistory;
 };
 
-/// A new world begins a new genealogy (the recording switch and the species distance stay).
+/// A new world begins a new genealogy (the recording switch, the pruning floor and the species
+/// distance stay).
 void startGenealogy(Simulation& sim);
 
 /// The lifetime id of the organism at (x, y), 0 when the cell holds none.
@@ -65,9 +75,21 @@ uint64_t organismId(const Simulation& sim, float x, float y);
 /// The genealogy's record of an organism, or nullptr for an id never given or pruned.
 const LifeRecord* lineageOf(const Simulation& sim, uint64_t id);
 
+/// A holder outside the world (the window's clipboard, the inspector's copy source) keeps this id
+/// and its ancestry from pruning until it lets go; 0 holds nothing.
+void holdId(Simulation& sim, uint64_t id);
+void releaseId(Simulation& sim, uint64_t id);
+bool isHeld(const Simulation& sim, uint64_t id);
+
+/// Drops every record with no living descendant: what stays is exactly the ancestry (the records
+/// themselves included) of the organisms alive in the world and of the held ids, however often
+/// and whenever it ran before. Extinct species stay in the species table.
+void pruneGenealogy(Simulation& sim);
+
 /// The newborn at (x, y) has come into being from these parents (0 for none): it gets the next id,
 /// its genome is recorded and its species found. Called by each birth site once the newborn is
 /// developed and its genome final (after any mutation), so that its kind and genome are known.
+/// Prunes the genealogy when its records have doubled since the last pruning.
 void noteParents(Simulation& sim, float x, float y, uint64_t firstParent = 0, uint64_t secondParent = 0);
 
 /// The organism at (x, y), if any, ends its life at this tick (it died, or a newborn or a moving

@@ -13,8 +13,11 @@
 
 struct Simulation;
 
-/// Gene differences at which an offspring founds a new species, unless a world sets another.
-inline constexpr int32_t kDefaultSpeciesDistance = 4;
+/// Most gene differences from the founding genome within a species, unless a world sets another.
+/// Chosen from 40,000-tick worlds (docs/lineage-and-species.md): at 11 a world of plants shows
+/// hundreds of living species, at 13 mostly one: genomes drift quickly, to about their whole
+/// length in genes from their founders.
+inline constexpr int32_t kDefaultSpeciesDistance = 12;
 
 struct Species {
   uint32_t id = 0;
@@ -43,7 +46,7 @@ int32_t geneDistance(const std::u16string& a, const std::u16string& b);
 /// The places (0-based gene numbers) where `child` differs from `parent`, as geneDistance counts.
 std::vector<int32_t> genesDifferingFrom(const std::u16string& child, const std::u16string& parent);
 
-/// A short pronounceable name, different for every id ("Bala" for 1).
+/// A short pronounceable name, different for every id ("Beba" for 1, "Biba" for 2).
 std::string speciesName(uint32_t id);
 /// The species with this id, or nullptr.
 const Species* speciesById(const Simulation& sim, uint32_t id);

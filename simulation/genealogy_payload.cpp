@@ -251,7 +251,8 @@ Problem readSpeciesHistory(ByteReader& in, Lineage& lineage, uint64_t tick) {
       if (share.plants < 0 || share.animals < 0) return "its species history counts fewer than no members";
     }
   }
-  lineage.speciesHistory.restore(std::move(samples), taken, stride);
+  if (!lineage.speciesHistory.restore(std::move(samples), taken, stride))
+    return "its species history's counts are impossible";
   return std::nullopt;
 }
 }  // namespace

@@ -32,7 +32,9 @@ void pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell
   const LifeCell& cell = cellAt(sim, wx, wy);
   if (!cell.isAlive()) return;
   clipboardCell = cell;
+  releaseId(sim, clipboardId);
   clipboardId = organismId(sim, wx, wy);
+  holdId(sim, clipboardId);  // the put-downs' parent keeps its ancestry in the genealogy
   killOrganism(sim, wx, wy);
 }
 
@@ -40,7 +42,8 @@ void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipbo
   if (cellAt(sim, wx, wy).isAlive()) return;
   cellAt(sim, wx, wy) = clipboardCell;
   initNewborn(sim, wx, wy);
-  noteParents(sim, wx, wy, parentId);
+  // An id no longer held (a new world has begun since the pick-up) is no parent of this world's.
+  noteParents(sim, wx, wy, isHeld(sim, parentId) ? parentId : 0);
   LifeCell& cell = cellAt(sim, wx, wy);
   cell.food = std::fabs(cell.food) + draw(sim) * kDroppedFood;
   cell.nutrientRed += draw(sim) * kDroppedNutrient;

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 
 #include <sstream>
+#include <utility>
 
 namespace {
 constexpr uint64_t kSamplesPerGraphUpdate = 5;
@@ -140,7 +141,9 @@ OrganismInspector& ViewMenu::ensureInspector() {
     inspector_ = new OrganismInspector(sim_, &window_);
     inspector_->placeCopyRequested = [this](const std::u16string& genome) {
       pendingCopy_ = genome;
+      releaseId(sim_, pendingCopyParent_);
       pendingCopyParent_ = sim_.observation.followed.organismId;
+      holdId(sim_, pendingCopyParent_);  // its ancestry stays in the genealogy until placed
       nextLeftClick_ = NextLeftClick::PlaceCopy;
       inspector_->setNote(QStringLiteral("Left click an empty place in the view to put the copy down."));
     };
@@ -174,6 +177,7 @@ void ViewMenu::placeCopyAt(QPointF pixel) {
   pointerDown(sim_, painter_.drawingScale(), int(PointerButton::Left),
               float(pixel.x()), float(pixel.y()), seed, pendingCopyParent_);
   pendingCopy_.reset();
+  releaseId(sim_, std::exchange(pendingCopyParent_, 0));
   if (inspector_)
     inspector_->setNote(sim_.liveList.size() > listedBefore ? QStringLiteral("Copy placed.")
                                                              : QStringLiteral("Nothing placed: that place is taken."));

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -84,6 +85,29 @@ TEST_F(LineagesOfOffspring, ACloningEndsTheParentAndBeginsTwoDaughters) {
   expectNewborn(kX, kY, 3, {1, 0});
   EXPECT_EQ(lineageOf(sim, 1)->diedAtTick, 70u);
   EXPECT_EQ(sim.lineage.records.size(), 3u);
+}
+
+TEST_F(LineagesOfOffspring, ACloningChildIsRecordedWithItsGenomeAsMutated) {
+  rootAt(kX, kY, u"abcd");
+  random.push({0.75f, 0.5f, 0.5f, 0.1f, 0.2f});
+  random.push({0.99f, 0.5f});  // a rare mutation, its rule filter
+  // No appended code unit, no duplicated run, weight 1, the first code unit raised by 2, nothing near
+  // the start, no deleted run.
+  random.push({0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.99f, 0.5f, 0.0f, 0.0f});
+  float x = kX, y = kY;
+  cloneOrganism(sim, x, y);
+  ASSERT_EQ(random.remaining(), 0u);
+  ASSERT_EQ(cellAhead(1).genome, u"cbcd");
+  const LifeRecord* child = lineageOf(sim, 2);
+  const LifeRecord* reborn = lineageOf(sim, 3);
+  ASSERT_TRUE(child && reborn);
+  EXPECT_EQ(*child->genome, u"cbcd");
+  EXPECT_EQ(*reborn->genome, u"abcd");
+  // The unchanged daughter shares its parent's string; the changed one has its own.
+  EXPECT_EQ(reborn->genome, lineageOf(sim, 1)->genome);
+  EXPECT_NE(child->genome, lineageOf(sim, 1)->genome);
+  EXPECT_EQ(child->generation, 1u);
+  EXPECT_EQ(child->species, lineageOf(sim, 1)->species);  // one gene off its founder
 }
 
 TEST_F(LineagesOfOffspring, AMatingChildHasTheOrganismThatMatedAndItsPartnerAsParents) {
@@ -219,6 +243,67 @@ TEST_F(Lineages, DeathAndAClearedWorldSetTheDeathTick) {
   EXPECT_EQ(lineageOf(sim, 5), nullptr);
 }
 
+std::string pruningFault(const Simulation& sim);
+
+TEST_F(Lineages, PruningKeepsHeldIdsWithTheirAncestryAndDropsLinesThatEnded) {
+  for (float x = 5; x <= 10; ++x) {
+    placeSampleOrganism(sim, x, 5);
+    // Roots at 5, 7 and 9, each with a child beside it: ids 1 to 6 in turn.
+    noteParents(sim, x, 5, int(x) % 2 == 0 ? uint64_t(x) - 5 : 0);
+  }
+  holdId(sim, 2);
+  const std::size_t species = sim.lineage.species.all.size();
+  for (float x : {5.f, 6.f, 7.f, 9.f, 10.f}) killOrganism(sim, x, 5);  // 4 lives, 2 is held
+  auto keptIds = [&] {
+    std::vector<uint64_t> ids;
+    for (const LifeRecord& r : sim.lineage.records) ids.push_back(r.id);
+    return ids;
+  };
+  pruneGenealogy(sim);
+  EXPECT_EQ(keptIds(), (std::vector<uint64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(pruningFault(sim), "");
+  // Two holders of one id: it stays held until both let go.
+  holdId(sim, 2);
+  releaseId(sim, 2);
+  EXPECT_TRUE(isHeld(sim, 2));
+  pruneGenealogy(sim);
+  EXPECT_EQ(keptIds(), (std::vector<uint64_t>{1, 2, 3, 4}));
+  releaseId(sim, 2);
+  EXPECT_FALSE(isHeld(sim, 2));
+  pruneGenealogy(sim);
+  EXPECT_EQ(keptIds(), (std::vector<uint64_t>{3, 4}));
+  EXPECT_EQ(sim.lineage.species.all.size(), species);  // pruning leaves the species as they were
+  // A child given a pruned parent is a root.
+  placeSampleOrganism(sim, 11, 5);
+  noteParents(sim, 11, 5, 2);
+  EXPECT_EQ(recordAt(11, 5).parents, (Parents{0, 0}));
+  EXPECT_EQ(recordAt(11, 5).generation, 0u);
+}
+
+TEST_F(Lineages, BirthsPruneWhenTheRecordsHaveDoubledSinceTheLastPruning) {
+  sim.lineage.leastRecordsToPrune = 4;
+  struct Step {
+    float x;
+    bool dies;             ///< it dies before the next birth
+    std::size_t records;   ///< records after its birth
+  };
+  const Step steps[] = {
+      {5, true, 1}, {6, true, 2}, {7, false, 3},
+      {8, false, 2},  // the fourth record prunes the two dead ones
+      {9, false, 3},
+      {10, false, 4},  // four again: a pruning that keeps all, the next at eight
+      {11, false, 5}, {12, false, 6}, {13, false, 7}, {14, false, 8},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.x);
+    placeSampleOrganism(sim, step.x, 5);
+    noteParents(sim, step.x, 5);
+    EXPECT_EQ(sim.lineage.records.size(), step.records);
+    if (step.dies) killOrganism(sim, step.x, 5);
+  }
+  EXPECT_EQ(sim.lineage.recordsAfterPruning, 8u);
+}
+
 /// Every living organism has one id of a living record, no two share one, no dead cell keeps
 /// one, and every parent was born before its child. Empty when all holds.
 std::string lineageFault(const Simulation& sim) {
@@ -252,6 +337,7 @@ TEST(LineageOfARun, EveryLivingOrganismHasOneIdAndEveryParentCameFirst) {
   SeededRandom random(7);
   ManualClock clock(43200);
   Simulation& sim = freshSimulation(random, clock);
+  sim.lineage.leastRecordsToPrune = SIZE_MAX;  // every record stays, for the counts below
   startHeadlessWorld(sim, 400, 100);
   ASSERT_EQ(lineageFault(sim), "");
   HeadlessHost host(sim);
@@ -272,6 +358,84 @@ TEST(LineageOfARun, EveryLivingOrganismHasOneIdAndEveryParentCameFirst) {
   EXPECT_GT(withTwo, 0);
   EXPECT_GT(ended, 0);
   EXPECT_EQ(sim.lineage.lastId, sim.lineage.records.size());
+}
+
+/// Every record is alive, held or an ancestor of one, and every kept record's parents are kept,
+/// so that each living organism's ancestry runs back to roots. Empty when all holds.
+std::string pruningFault(const Simulation& sim) {
+  std::set<uint64_t> wanted(sim.lineage.heldIds.begin(), sim.lineage.heldIds.end());
+  for (uint64_t id : sim.lineage.idOfCell)
+    if (id != 0) wanted.insert(id);
+  for (auto r = sim.lineage.records.rbegin(); r != sim.lineage.records.rend(); ++r) {
+    if (!wanted.contains(r->id)) return "record " + std::to_string(r->id) + " has no living descendant";
+    for (uint64_t p : r->parents) {
+      if (p == 0) continue;
+      if (!lineageOf(sim, p)) return "parent " + std::to_string(p) + " of " + std::to_string(r->id) + " pruned";
+      wanted.insert(p);
+    }
+  }
+  return {};
+}
+
+TEST(LineageOfARun, PruningKeepsExactlyTheAncestryOfTheLiving) {
+  SeededRandom random(7);
+  ManualClock clock(43200);
+  Simulation& sim = freshSimulation(random, clock);
+  sim.lineage.leastRecordsToPrune = 64;
+  startHeadlessWorld(sim, 400, 100);
+  HeadlessHost host(sim);
+  for (int tick = 1; tick <= 2000; ++tick) {
+    runHeadlessTick(sim, host, clock);
+    // Births prune when the records have doubled since the last pruning.
+    ASSERT_LT(sim.lineage.records.size(), std::max<std::size_t>(64, 2 * sim.lineage.recordsAfterPruning));
+    if (tick % 250 == 0) {
+      pruneGenealogy(sim);
+      ASSERT_EQ(pruningFault(sim), "") << "after tick " << tick;
+      ASSERT_EQ(lineageFault(sim), "") << "after tick " << tick;
+    }
+  }
+  EXPECT_LT(sim.lineage.records.size(), sim.lineage.lastId);  // it pruned
+  // Extinct species stay, and so do species whose founders were pruned.
+  EXPECT_GT(sim.lineage.species.all.size(), std::size_t(std::ranges::count_if(sim.lineage.species.all,
+                                                                               [](const Species& s) { return s.living() > 0; })));
+}
+
+/// The genealogy and the species table as text, to compare whole.
+std::string genealogyText(const Simulation& sim) {
+  std::string text;
+  for (const LifeRecord& r : sim.lineage.records) {
+    text += std::to_string(r.id) + " " + std::to_string(r.parents[0]) + " " + std::to_string(r.parents[1]) + " " +
+            std::to_string(r.bornAtTick) + " " + std::to_string(r.diedAtTick.value_or(0)) + " " +
+            std::to_string(r.animal) + " " + std::to_string(r.generation) + " " + std::to_string(r.species) + " " +
+            std::to_string(r.displayColour) + " " + std::to_string(r.genome->size()) + " " +
+            std::string(r.genome->begin(), r.genome->end()) + "\n";
+  }
+  for (const Species& s : sim.lineage.species.all)
+    text += std::to_string(s.id) + " " + std::to_string(s.parent) + " " + std::to_string(s.founder) + " " +
+            std::to_string(s.living()) + " " + std::to_string(s.peak) + " " + std::to_string(s.members) + " " +
+            std::to_string(s.extinctAtTick.value_or(0)) + "\n";
+  return text;
+}
+
+TEST(LineageOfARun, WhatPruningKeepsDoesNotDependOnWhenItRan) {
+  std::string genealogies[3];
+  const std::size_t leastToPrune[3] = {SIZE_MAX, 16, 1'000};
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    SeededRandom random(3);
+    ManualClock clock(43200);
+    Simulation& sim = freshSimulation(random, clock);
+    sim.lineage.leastRecordsToPrune = leastToPrune[run];
+    startHeadlessWorld(sim, 300, 60);
+    HeadlessHost host(sim);
+    for (int tick = 0; tick < 1500; ++tick) runHeadlessTick(sim, host, clock);
+    EXPECT_EQ(sim.lineage.recordsAfterPruning == 0, run == 0);
+    pruneGenealogy(sim);
+    genealogies[run] = stateHashText(computeStateHash(sim)) + "\n" + genealogyText(sim);
+  }
+  EXPECT_GT(genealogies[0].size(), 1000u);
+  EXPECT_EQ(genealogies[1], genealogies[0]);
+  EXPECT_EQ(genealogies[2], genealogies[0]);
 }
 
 TEST(LineageOfARun, KeepingIdsLeavesTheRunAsItWas) {

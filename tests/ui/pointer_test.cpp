@@ -148,6 +148,17 @@ TEST_F(Pointer, EveryPutDownIsAChildOfTheOrganismPickedUp) {
   // A right click that finds nothing keeps the clipboard and its parent.
   pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Right), 600, 500, clipboard, clipboardId);
   EXPECT_EQ(clipboardId, pickedId);
+  // The clipboard holds its id against pruning; a new world lets go, and its put-downs are roots.
+  EXPECT_EQ(sim.lineage.heldIds, std::vector<uint64_t>{pickedId});
+  // (The new world's first organism gets the old id again: the second put-down must not be its child.)
+  startGenealogy(sim);
+  for (float x : {420.f, 430.f}) {
+    for (int i = 0; i < 5; ++i) random.push(0.5f);
+    pointerDown(sim, ViewScale{1, 1}, int(PointerButton::Left), x, 300, clipboard, clipboardId);
+    const LifeRecord* put = lineageOf(sim, organismId(sim, x, 300));
+    ASSERT_NE(put, nullptr) << x;
+    EXPECT_EQ(put->parents, (std::array<uint64_t, 2>{0, 0})) << x;
+  }
 }
 
 TEST_F(Pointer, PutDownOnGroundAddsToItsFoodAndNutrients) {

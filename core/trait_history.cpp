@@ -4,16 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
-/// Mean and sum of squared deviations updated one value at a time (Welford's method): one pass,
-/// and no loss of the spread to cancellation when the values lie far from zero.
+/// Sums of each value's difference from the first one, and of its square: one pass, no division
+/// per value, and no loss of the spread to cancellation when the values lie far from zero.
 struct Running {
-  double mean = 0, squares = 0;
+  double shift = 0, sum = 0, squares = 0;
   void add(double value, int32_t count) {
-    const double before = value - mean;
-    mean += before / count;
-    squares += before * (value - mean);
+    if (count == 1) shift = value;
+    const double d = value - shift;
+    sum += d;
+    squares += d * d;
+  }
+  TraitSpread result(int32_t count) const {
+    const double n = count;
+    return {float(shift + sum / n), float(std::sqrt(std::max(0.0, (squares - sum * sum / n) / n)))};
   }
 };
 
@@ -29,11 +35,22 @@ struct KindRunning {
     KindTraits out;
     out.count = count;
     if (count == 0) return out;
-    for (std::size_t k = 0; k < kTraitCount; ++k)
-      out.traits[k] = {float(traits[k].mean), float(std::sqrt(std::max(0.0, traits[k].squares / count)))};
+    for (std::size_t k = 0; k < kTraitCount; ++k) out.traits[k] = traits[k].result(count);
     return out;
   }
 };
+
+/// Asks for the memory of the fields a sample reads, ahead of reading them.
+void prefetchTraits(const LifeCell& c) {
+  for (const void* field : {static_cast<const void*>(&c.alive), static_cast<const void*>(&c.genome),
+                            static_cast<const void*>(&c.bodySize), static_cast<const void*>(&c.foodCapacity),
+                            static_cast<const void*>(&c.foodColourBlue)})
+    __builtin_prefetch(field);
+}
+
+/// How many organisms ahead their records are asked for: enough to keep the memory busy while
+/// the records before them are read.
+constexpr std::size_t kPrefetchAhead = 8;
 }  // namespace
 
 double traitValue(const LifeCell& c, Trait trait) {
@@ -50,12 +67,21 @@ double traitValue(const LifeCell& c, Trait trait) {
   return 0;
 }
 
+// The listed records lie scattered over the world, so the pass mostly waits on memory (about
+// 170 ns a record at 100,000 organisms, 27 times the repaint's walk of the list); it asks for
+// each record a few organisms before it reads it, and reads at most kMostTraitsMeasured of them.
 TraitSample traitSampleOf(const Simulation& sim) {
+  std::vector<int32_t> cells;
+  cells.reserve(std::size_t(sim.liveList.size()));
+  sim.liveList.forEach([&](int x, int y) { cells.push_back(y * kWorldWidth + x); });
+  const std::size_t step = std::max<std::size_t>(1, (cells.size() + kMostTraitsMeasured - 1) / kMostTraitsMeasured);
   KindRunning plants, animals;
-  sim.liveList.forEach([&](int x, int y) {
-    const LifeCell& c = sim.world[std::size_t(y) * kWorldWidth + std::size_t(x)];
+  for (std::size_t i = 0; i < cells.size(); i += step) {
+    const std::size_t ahead = i + kPrefetchAhead * step;
+    if (ahead < cells.size()) prefetchTraits(sim.world[std::size_t(cells[ahead])]);
+    const LifeCell& c = sim.world[std::size_t(cells[i])];
     if (c.isAlive()) (c.isAnimal() ? animals : plants).add(c);
-  });
+  }
   return {.sequence = 0, .tick = sim.observation.ticks, .plants = plants.result(), .animals = animals.result()};
 }
 

@@ -47,7 +47,7 @@ struct TraitSpread {
 
 /// The traits of one kind of organism at a sample.
 struct KindTraits {
-  int32_t count = 0;  ///< organisms measured; with none, every mean and spread is 0
+  int32_t count = 0;  ///< organisms measured (see kMostTraitsMeasured); with none, every mean and spread is 0
   std::array<TraitSpread, kTraitCount> traits{};
   const TraitSpread& operator[](Trait t) const { return traits[std::size_t(t)]; }
   bool operator==(const KindTraits&) const = default;
@@ -60,8 +60,14 @@ struct TraitSample {
   bool operator==(const TraitSample&) const = default;
 };
 
-/// The traits of every listed live organism now, in or out of the active window, plants and
-/// animals told apart by their motility now: one pass over the live list.
+/// The most organisms a sample reads. Reading a record scattered over the world costs far more
+/// than a tick's share of the list, so a larger world is measured over this many of its organisms,
+/// evenly spaced along the live list (every n-th entry); the counts say how many were measured.
+inline constexpr std::size_t kMostTraitsMeasured = 2'000;
+
+/// The traits of the listed live organisms now, in or out of the active window, plants and
+/// animals told apart by their motility now: one pass over the live list, every entry read up to
+/// kMostTraitsMeasured of them, else every n-th.
 TraitSample traitSampleOf(const Simulation& sim);
 
 class TraitHistory : public TieredHistory<TraitSample> {

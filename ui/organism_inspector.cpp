@@ -383,7 +383,7 @@ void OrganismInspector::markDifferences(const std::vector<GeneRow>& rows) {
       if (differs[first / 2] || differs[(first + 1) / 2]) differingRows_[i] |= 1 << p;
     }
     legend << colourSquare(differenceColour(p)) +
-                  QStringLiteral(" differs from #%1 (%2 of its genes)").arg(parent->id).arg(genes.size());
+                  QStringLiteral(" genes differing from #%1 (%2)").arg(parent->id).arg(genes.size());
   }
   if (legend.size() == 2) legend << colourSquare(differenceColour(2)) + QStringLiteral(" from both");
   legend_->setText(legend.join(QStringLiteral("&nbsp;&nbsp; ")));

@@ -43,7 +43,7 @@ QCPAxisRect* addPanel(QCustomPlot* plot, int row, const QString& valueLabel, std
   rect->axis(QCPAxis::atLeft)->setLabel(valueLabel);
   for (const Line& line : lines) {
     QCPGraph* graph = plot->addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
-    graph->setName(QString::fromLatin1(line.name));
+    graph->setName(QString::fromUtf8(line.name));
     graph->setPen(QPen(line.colour));  // one pixel wide: far cheaper to draw than wider lines
     legend->addItem(new QCPPlottableLegendItem(legend, graph));
   }

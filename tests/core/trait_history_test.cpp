@@ -72,6 +72,18 @@ TEST(TraitHistory, SamplesEachKindsMeansAndSpreads) {
   }
 }
 
+// Beyond the most a sample reads, every n-th entry of the list is measured.
+TEST(TraitHistory, ALargeWorldIsMeasuredOverEvenlySpacedOrganisms) {
+  ScriptedRandom random;
+  ManualClock clock(0);
+  Simulation& sim = freshSimulation(random, clock);
+  const int organisms = int(2 * kMostTraitsMeasured) + 1;  // every third is measured
+  for (int i = 0; i < organisms; ++i) placeOrganism(sim, float(i % 600), float(i / 600)).lifespan = i % 3 == 0 ? 30 : 99;
+  const TraitSample s = traitSampleOf(sim);
+  EXPECT_EQ(s.plants.count, (organisms + 2) / 3);
+  EXPECT_EQ(s.plants[Trait::Lifespan], (TraitSpread{30, 0}));
+}
+
 TEST(TraitHistory, AnEmptyWorldHasNoneOfEitherKind) {
   ScriptedRandom random;
   ManualClock clock(0);

@@ -105,9 +105,10 @@ TEST_F(Ancestry, ShowsParentsGenerationSpeciesAndTheGenesThatDifferFromEachParen
     for (int p = 0; p < 2; ++p) {
       QPushButton* button = inspector.parentButton(p);
       EXPECT_EQ(button->isVisibleTo(&inspector), c.parents[std::size_t(p)] != 0) << c.what << " parent " << p;
-      if (c.parents[std::size_t(p)] != 0)
+      if (c.parents[std::size_t(p)] != 0) {
         EXPECT_EQ(button->text(), QStringLiteral("#%1 plant, %2").arg(c.parents[std::size_t(p)]).arg(speciesOf(c.parents[std::size_t(p)])))
             << c.what;
+      }
     }
     EXPECT_EQ(inspector.differingRows(), c.differingRows) << c.what;
     QTableWidget& table = *inspector.genomeTable();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace {
@@ -130,9 +132,14 @@ TEST(RunnerExports, ARunCutInTwoByAWorldFileExportsWhatTheUnbrokenRunDoes) {
   const ProgramRun second =
       runCommand(runner + "--ticks 800 --load '" + folder.file("half.kestrelle") + "'" + exportsTo("cut"), ErrorOutput::Apart);
   ASSERT_EQ(second.status, 0) << second.errors;
-  for (const char* file : {".csv", "-species.csv", ".nwk"}) {
+  // Something was written: CSV rows below their header, a tree with at least one species.
+  const std::pair<const char*, std::size_t> leastLines[] = {{".csv", 3}, {"-species.csv", 2}, {".nwk", 1}};
+  for (const auto& [file, lines] : leastLines) {
     const std::string whole = readFile(folder.file(std::string("whole") + file));
-    EXPECT_GT(whole.size(), 100u) << file;
+    EXPECT_GE(std::size_t(std::count(whole.begin(), whole.end(), '\n')), lines) << file << ":\n" << whole;
+    if (std::string(file) == ".nwk") {
+      EXPECT_NE(whole.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << whole;
+    }
     EXPECT_EQ(readFile(folder.file(std::string("cut") + file)), whole) << file;
   }
 }

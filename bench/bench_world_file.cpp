@@ -3,7 +3,7 @@
 // costs or saves.
 
 #include "bench/ratio_reporter.h"
-#include "simulation/headless_run.h"
+#include "bench/bench_world.h"
 #include "core/world.h"
 #include "simulation/safe_file_write.h"
 #include "simulation/world_file.h"
@@ -11,34 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <memory>
 
 namespace {
-/// A world seeded at zoom 1 with a tenth of it animals, run for 100 ticks so that genes are read
-/// and the first remains lie about.
-struct BenchWorld {
-  explicit BenchWorld(double organisms) {
-    sim.zoomFactor = 1;
-    computeActiveWindow(sim);
-    startHeadlessWorld(sim, organisms * 0.9, organisms * 0.1);
-    for (int t = 0; t < 100; ++t) runHeadlessTick(sim, host, clock);
-  }
-  SeededRandom random{5};
-  ManualClock clock{43200};
-  Simulation sim{random, clock};
-  HeadlessHost host{sim};
-  /// The ticks run, which the world's history does not run ahead of.
-  WorldFileExtras extras() const { return {std::nullopt, sim.observation.ticks, clock.seconds()}; }
-};
-
-BenchWorld& world(int64_t organisms) {
-  static std::map<int64_t, std::unique_ptr<BenchWorld>> worlds;
-  auto& w = worlds[organisms];
-  if (!w) w = std::make_unique<BenchWorld>(double(organisms));
-  return *w;
-}
-
 std::string benchPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
 std::vector<uint8_t> readAll(const std::string& path) {

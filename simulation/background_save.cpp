@@ -1,0 +1,8 @@
+#include "simulation/background_save.h"
+
+#include "simulation/world_file.h"
+
+bool startBackgroundSave(ForkedJob& job, const std::string& path, const Simulation& sim, const SeededRandom& random,
+                         const WorldFileExtras& extras) {
+  return job.start([&] { return ForkedResult{saveWorldFile(path, sim, random, extras), {}}; });
+}

@@ -1,6 +1,7 @@
 #include "simulation/world_file.h"
 
 #include "core/observation.h"
+#include "core/state_hash.h"
 #include "core/world.h"
 #include "simulation/byte_stream.h"
 #include "simulation/crc32.h"
@@ -150,27 +151,34 @@ std::optional<std::string> saveWorldFile(const std::string& path, const Simulati
   return std::nullopt;
 }
 
+std::optional<std::string> loadWorldPayload(std::span<const uint8_t> payload, Simulation& sim, SeededRandom& random,
+                                            WorldFileExtras& extras, std::optional<uint64_t> expectedStateHash) {
+  Simulation loaded(*sim.random, *sim.clock);
+  loaded.lineage.recording = sim.lineage.recording;
+  loaded.lineage.species.distance = sim.lineage.species.distance;
+  SeededRandom::State state{};
+  WorldFileExtras loadedExtras;
+  if (Problem problem = decodeWorldPayload(payload, loaded, state, loadedExtras)) return problem;
+  if (expectedStateHash) {
+    const uint64_t hash = computeStateHash(loaded);
+    if (hash != *expectedStateHash)
+      return "its state hash is " + stateHashText(hash) + ", not the " + stateHashText(*expectedStateHash) + " recorded";
+  }
+  // Every organism is replaced: one that was followed is gone with its world, whose genealogy the
+  // loaded one replaces.
+  noteWorldCleared(sim);
+  swapState(sim, loaded);
+  random.setState(state);
+  extras = std::move(loadedExtras);
+  return std::nullopt;
+}
+
 std::optional<std::string> loadWorldBytes(std::span<const uint8_t> file, const std::string& name, Simulation& sim,
                                           SeededRandom& random, WorldFileExtras& extras) {
   std::vector<uint8_t> payload;
   Problem problem = unpackWorldFile(file, payload);
-  if (!problem) {
-    Simulation loaded(*sim.random, *sim.clock);
-    loaded.lineage.recording = sim.lineage.recording;
-    loaded.lineage.species.distance = sim.lineage.species.distance;
-    SeededRandom::State state{};
-    WorldFileExtras loadedExtras;
-    problem = decodeWorldPayload(payload, loaded, state, loadedExtras);
-    if (!problem) {
-      // Every organism is replaced: one that was followed is gone with its world, whose
-      // genealogy the loaded one replaces.
-      noteWorldCleared(sim);
-      swapState(sim, loaded);
-      random.setState(state);
-      extras = std::move(loadedExtras);
-      return std::nullopt;
-    }
-  }
+  if (!problem) problem = loadWorldPayload(payload, sim, random, extras);
+  if (!problem) return std::nullopt;
   return "Cannot open the world file " + quotedFileName(name) + ": " + *problem + ".";
 }
 

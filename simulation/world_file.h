@@ -41,6 +41,12 @@ std::optional<std::string> saveWorldFile(const std::string& path, const Simulati
 /// one-sentence error naming the file is returned.
 std::optional<std::string> loadWorldFile(const std::string& path, Simulation& sim, SeededRandom& random,
                                          WorldFileExtras& extras);
+/// Loads a payload (what a world file holds once unpacked) as loadWorldFile loads a file, checking
+/// its state hash when one is expected; on failure nothing is touched and the problem is returned as
+/// a phrase ("its live list names a dead cell (3, 4)").
+std::optional<std::string> loadWorldPayload(std::span<const uint8_t> payload, Simulation& sim, SeededRandom& random,
+                                            WorldFileExtras& extras,
+                                            std::optional<uint64_t> expectedStateHash = std::nullopt);
 /// The same from the bytes of a file; `name` names it in the error.
 std::optional<std::string> loadWorldBytes(std::span<const uint8_t> file, const std::string& name, Simulation& sim,
                                           SeededRandom& random, WorldFileExtras& extras);

@@ -141,7 +141,10 @@ std::optional<std::string> worldSaveRefusal(const std::string& path) {
 
 std::optional<std::string> saveWorldFile(const std::string& path, const Simulation& sim, const SeededRandom& random,
                                          const WorldFileExtras& extras) {
-  const std::vector<uint8_t> payload = encodeWorldPayload(sim, random.state(), extras);
+  return saveWorldPayload(path, encodeWorldPayload(sim, random.state(), extras));
+}
+
+std::optional<std::string> saveWorldPayload(const std::string& path, std::span<const uint8_t> payload) {
   // Written, it could never be opened again.
   if (payload.size() > kLargestPayload)
     return "Cannot save the world to " + quotedFileName(path) + ": it is larger than a world file can hold.";

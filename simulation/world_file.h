@@ -35,6 +35,9 @@ std::optional<std::string> worldSaveRefusal(const std::string& path);
 std::optional<std::string> saveWorldFile(const std::string& path, const Simulation& sim, const SeededRandom& random,
                                          const WorldFileExtras& extras);
 
+/// Saves a payload (encodeWorldPayload's, or a keyframe's) as saveWorldFile saves the state.
+std::optional<std::string> saveWorldPayload(const std::string& path, std::span<const uint8_t> payload);
+
 /// Loads `path` into a fresh state and, only when all of it is sound, swaps it in for the state
 /// of `sim` (its history, event totals and genealogy with it: a file without a history leaves
 /// none, one without a genealogy makes its organisms roots) and sets the generator and the extras. On failure nothing is touched and a

@@ -236,15 +236,16 @@ std::optional<std::vector<uint8_t>> KeyframeStore::payloadOf(uint32_t keyframeId
 }
 
 std::optional<std::string> KeyframeStore::goBack(uint32_t keyframeId, Simulation& sim, SeededRandom& random,
-                                                 WorldFileExtras& extras) {
+                                                 const WorldFileExtras& now, WorldFileExtras& restored) {
   if (!keyframe(keyframeId)) return "That moment is no longer kept.";
-  keyframeNow(sim, random, extras);
+  keyframeNow(sim, random, now);
   const Keyframe& k = *keyframe(keyframeId);  // thinning never drops the keyframe standing
   const auto payload = payloadOf(k.id);
   if (!payload) return "The keyframe at tick " + std::to_string(k.tick) + " could not be read back.";
   const std::vector<PopulationSample> curve = sim.observation.history.samples();
-  if (const auto problem = loadWorldPayload(*payload, sim, random, extras, k.stateHash))
+  if (const auto problem = loadWorldPayload(*payload, sim, random, restored, k.stateHash))
     return "The keyframe at tick " + std::to_string(k.tick) + " could not be restored: " + *problem + ".";
+  sim.observation.ticks = restored.tick;
   if (Branch* left = const_cast<Branch*>(branch(current_)); left && !wentBack_) left->curve = curve;
   wentBack_ = true;
   standingAt_ = k.id;

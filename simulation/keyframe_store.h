@@ -109,12 +109,13 @@ public:
   /// Bytes the keyframes take together.
   std::size_t memoryInUse() const { return memoryInUse_; }
 
-  /// Returns the world to a keyframe: first keeps where the world stands reachable (keyframeNow)
-  /// and the current branch's population curve, then replaces the state of `sim`, the generator
-  /// and the extras with the keyframe's, whose state hash is checked. On failure nothing of `sim`
-  /// changes and the problem is returned as a sentence.
+  /// Returns the world to a keyframe: first keeps where the world stands reachable (keyframeNow,
+  /// with the extras it has now) and the current branch's population curve, then replaces the
+  /// state of `sim` and the generator with the keyframe's, whose state hash is checked, and gives
+  /// the keyframe's extras (its tick and clock). On failure nothing of `sim` changes and the problem
+  /// is returned as a sentence.
   std::optional<std::string> goBack(uint32_t keyframeId, Simulation& sim, SeededRandom& random,
-                                    WorldFileExtras& extras);
+                                    const WorldFileExtras& now, WorldFileExtras& restored);
   /// The world file payload of a keyframe (to save a branch's latest state), or nothing when it
   /// cannot be read back.
   std::optional<std::vector<uint8_t>> payloadOf(uint32_t keyframeId) const;

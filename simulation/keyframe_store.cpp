@@ -15,9 +15,6 @@ namespace {
 constexpr uint64_t kAgeToGap = 128;
 /// Never more keyframes than this, whatever memory they take.
 constexpr std::size_t kMostKeyframes = 4096;
-/// A keyframe compressed against its base that takes more than this share of what the base takes
-/// alone stands alone instead, and later ones are compressed against it.
-constexpr std::size_t kBaseShare = 4;
 
 constexpr std::size_t kHashBytes = sizeof(uint64_t);
 
@@ -129,6 +126,12 @@ void KeyframeStore::markInterval(bool replays) {
 void KeyframeStore::startKeyframe(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras) {
   const Keyframe* base = keyframe(baseForNext_);
   const std::span<const uint8_t> baseBytes = base ? std::span<const uint8_t>(base->compressed) : std::span<const uint8_t>();
+  // A keyframe compressed against its base grows with the time between them. Once it would take
+  // more than the average of the base and those compressed against it so far, a new base makes the
+  // average smaller.
+  std::size_t groupBytes = 0, groupSize = 0;
+  for (const Keyframe& k : keyframes_)
+    if (base && (k.id == base->id || k.base == base->id)) groupBytes += k.compressed.size(), ++groupSize;
   const SeededRandom::State generator = random.state();
   const bool started = job_.start([&] {
     const std::vector<uint8_t> payload = encodeWorldPayload(sim, generator, extras);
@@ -136,7 +139,7 @@ void KeyframeStore::startKeyframe(const Simulation& sim, const SeededRandom& ran
     if (!baseBytes.empty()) {
       if (const auto reference = decompressKeyframe(baseBytes)) {
         std::vector<uint8_t> against = compressKeyframe(payload, *reference);
-        if (!against.empty() && against.size() * kBaseShare <= baseBytes.size())
+        if (!against.empty() && against.size() * groupSize <= groupBytes)
           return ForkedResult{std::nullopt, childResult(hash, false, against)};
       }
     }

@@ -283,6 +283,18 @@ TEST_F(RecordedRun, AChangedRecordIsCaughtNamingTheKeyframe) {
   }
 }
 
+// A keyframe that cannot be written ends the run at once: a record with a gap would not be one.
+TEST_F(RecordedRun, AKeyframeThatCannotBeWrittenEndsTheRunWithStatus1) {
+  const fs::path folder = *root / "blocked";
+  fs::create_directories(folder / keyframeFileName(20));
+  const ProgramRun r = run(std::string(kSeeding) + " --ticks 50 --keyframe-every 10 --keyframes " + folder.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.errors, "kestrelle_headless: Cannot save the world to " +
+                          quotedFileName((folder / keyframeFileName(20)).string()) + ": it is a folder.\n");
+  EXPECT_EQ(indexOfRecord(folder).keyframes.size(), 2u);  // ticks 0 and 10, still a sound record
+}
+
 TEST_F(RecordedRun, OptionsThatDoNotGoTogetherAreUsageMistakes) {
   const fs::path late = copyOfRecord("late");
   {

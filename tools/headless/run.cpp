@@ -264,11 +264,14 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   const uint64_t lastTick = options.replayPath.empty() ? tick + options.ticks : options.replayTo;
   std::optional<KeyframeRecorder> keyframes;
   if (!options.keyframesPath.empty()) keyframes.emplace(options.keyframesPath, options.commandLine);
-  // A keyframe is written as the world file is: a signal during it ends the program at once.
+  // A keyframe is written as the world file is: a signal during it ends the program at once, so
+  // the lines printed so far are flushed first.
   const auto recordKeyframe = [&]() -> std::optional<int> {
+    out.flush();
     const SavingMark saving(interruption);
     if (stop()) return std::nullopt;
     if (const auto error = keyframes->record(sim, random, tick, clock.seconds())) {
+      progress.clear();
       errors << "kestrelle_headless: " << *error << "\n";
       return kRunFailed;
     }

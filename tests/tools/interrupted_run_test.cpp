@@ -1,6 +1,7 @@
 // Programs stopped by a signal: the headless runner, a sweep and the soak never end with status 0,
-// and an interrupted run leaves the world file as it was.
+// an interrupted run leaves the world file as it was, and an interrupted recording a sound record.
 
+#include "simulation/keyframe_folder.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,31 @@ TEST_P(InterruptedRun, TheRunnerSaysWhereItStoppedWritesNothingAndExitsWith128Pl
                   entry.path().filename() == "err")
           << entry.path();
   }
+}
+
+// Each keyframe and then the index are written safely, so wherever the signal falls, the keyframes
+// written so far make a record that verifies.
+TEST_P(InterruptedRun, AnInterruptedRecordingLeavesARecordThatVerifies) {
+  const int signal = GetParam();
+  const fs::path keyframes = folder / "keyframes";
+  Child run({toolPath("kestrelle_headless"), "--no-progress", "--plants", "40", "--animals", "4", "--ticks",
+             "1000000000000", "--keyframe-every", "20", "--keyframes", keyframes.string()},
+            folder);
+  ASSERT_TRUE(run.catches(signal));
+  const auto listed = [&] {
+    KeyframeIndex index;
+    return readKeyframeFolder(keyframes.string(), index) ? 0 : index.keyframes.size();
+  };
+  ASSERT_TRUE(Child::waitFor([&] { return listed() >= 3; })) << readText(run.errors);
+  kill(run.pid, signal);
+  EXPECT_EQ(run.finish(), 128 + signal) << readText(run.errors);
+  EXPECT_EQ(readText(run.output).find("final:"), std::string::npos);
+  for (const fs::directory_entry& entry : fs::directory_iterator(keyframes))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary file was left: " << entry.path();
+  const ProgramRun verify = runTool("kestrelle_headless", "--no-progress --verify " + keyframes.string());
+  EXPECT_EQ(verify.status, 0) << verify.output;
+  EXPECT_EQ(verify.output.rfind("verified: " + std::to_string(listed()) + " keyframes, ticks 0 to ", 0), 0u)
+      << verify.output;
 }
 
 TEST_P(InterruptedRun, AnInterruptedSweepEndsItsRunsAndExitsWith128PlusTheSignal) {

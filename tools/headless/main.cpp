@@ -2,6 +2,7 @@
 
 #include "tools/headless/options.h"
 #include "tools/headless/run.h"
+#include "tools/headless/verify_run.h"
 #include "simulation/safe_file_write.h"
 
 #include <csignal>
@@ -49,5 +50,6 @@ int main(int argc, char** argv) {
   static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
                 "the signal handler may only touch lock-free atomics");
   catchInterruptions();
+  if (!options.verifyPath.empty()) return verifyKeyframes(options, std::cout, std::cerr, interruption);
   return runHeadless(options, std::cout, std::cerr, interruption);
 }

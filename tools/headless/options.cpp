@@ -12,6 +12,61 @@ namespace {
 constexpr std::string_view kSeedingOptions[] = {"--plants", "--animals", "--seed", "--start-time",
                                                 "--zoom", "--pan-x", "--pan-y", "--set"};
 
+/// An option that starts the runner in a way of its own, and the options it cannot be used with
+/// (or, when `onlyThese`, the only ones it can), with the reason a refusal gives.
+struct ModeRule {
+  std::string_view mode;
+  std::vector<std::string_view> names;
+  bool onlyThese;
+  std::string_view reason;
+};
+
+std::vector<ModeRule> modeRules() {
+  std::vector<std::string_view> replayRefuses(std::begin(kSeedingOptions), std::end(kSeedingOptions));
+  replayRefuses.insert(replayRefuses.end(), {"--load", "--ticks", "--keyframes", "--keyframe-every"});
+  return {
+      {"--verify", {"--verify", "--no-progress", "--check-options", "--help", "--list-switches"}, true,
+       "it runs the recorded run again as its keyframes say"},
+      {"--replay", replayRefuses, false, "a replay starts from a recorded keyframe and runs to the tick --to gives"},
+      {"--load", {std::begin(kSeedingOptions), std::end(kSeedingOptions)}, false,
+       "the world file holds the world to start from"},
+  };
+}
+
+/// An option that means something only beside another.
+struct Requirement {
+  std::string_view option, needs, reason;
+};
+constexpr Requirement kRequirements[] = {
+    {"--to", "--replay", "it is the tick a replay runs to"},
+    {"--replay", "--to", "the tick to run to"},
+    {"--keyframe-every", "--keyframes", "the folder to record the keyframes in"},
+};
+
+/// The first mistake in how the given options go together, as a message; empty when none.
+std::string combinationMistake(const std::vector<std::string_view>& given) {
+  const auto has = [&given](std::string_view name) { return std::ranges::find(given, name) != given.end(); };
+  for (const ModeRule& rule : modeRules()) {
+    if (!has(rule.mode)) continue;
+    for (const std::string_view name : given)
+      if (name != rule.mode && (std::ranges::find(rule.names, name) != rule.names.end()) != rule.onlyThese)
+        return std::string(name) + " cannot be used with " + std::string(rule.mode) + ": " + std::string(rule.reason);
+  }
+  for (const Requirement& r : kRequirements)
+    if (has(r.option) && !has(r.needs))
+      return std::string(r.option) + " needs " + std::string(r.needs) + ": " + std::string(r.reason);
+  return "";
+}
+
+/// A word as a shell reads it back: bare when that is safe, else in single quotes.
+std::string shellWord(std::string_view word) {
+  constexpr std::string_view kBare = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=./,:@%";
+  if (!word.empty() && word.find_first_not_of(kBare) == std::string_view::npos) return std::string(word);
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 bool readSwitch(std::string_view text, std::pair<Rule, bool>& setting) {
   const std::size_t equals = text.rfind('=');
   if (equals == std::string_view::npos) return false;
@@ -92,6 +147,34 @@ std::vector<Option> optionTable(RunOptions& o) {
       {"--species-tree", "FILE",
        "write the tree of those species to FILE as Newick at the end of the run",
        [&o](std::string_view v) { return !(o.speciesTreePath = v).empty(); }},
+      {"--keyframes", "DIR",
+       "record the run in folder DIR (made if missing; refused when it already\n"
+       "holds a keyframe index): a world file of the start, of every\n"
+       "--keyframe-every ticks from it and of the end, and index.tsv listing\n"
+       "each one's tick, clock, state hash and file",
+       [&o](std::string_view v) { return !(o.keyframesPath = v).empty(); }},
+      {"--keyframe-every", "T",
+       "ticks between two keyframes, 1 to 10^18 (default 1000, i.e. 10 s of the\n"
+       "program's clock)",
+       [&o](std::string_view v) {
+         uint64_t ticks = 0;
+         if (!readWholeNumber(v, kLargestTickCount, ticks) || ticks == 0) return false;
+         o.keyframeEvery = ticks;
+         return true;
+       },
+       {}, "a whole number from 1 to " + std::to_string(kLargestTickCount)},
+      {"--replay", "DIR",
+       "run a recorded run again from its keyframe in DIR at or before tick --to\n"
+       "(checked against the index's state hash) to exactly that tick; the\n"
+       "final line is the one an unbroken run of that many ticks prints, and\n"
+       "--save writes that world",
+       [&o](std::string_view v) { return !(o.replayPath = v).empty(); }},
+      wholeNumberOption("--to", "TICK", "the tick --replay runs to, up to 10^18", kLargestTickCount, o.replayTo),
+      {"--verify", "DIR",
+       "run the record in DIR again from its first keyframe and check every\n"
+       "later one, by its index and by its file's own state: status 0 when all\n"
+       "match, 1 naming the first that does not",
+       [&o](std::string_view v) { return !(o.verifyPath = v).empty(); }},
       {"--list-switches", "", "list the switches with their start states and exit", raise(o.listSwitches)},
       {"--check-options", "",
        "judge the other options and exit without running: status 0 when they\n"
@@ -114,21 +197,20 @@ std::vector<Option> optionTable(RunOptions& o) {
 }  // namespace
 
 bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
-  // The seeding options note that they were given, as the table reads them.
-  std::string_view seedingGiven;
+  // Each option notes that it was given, as the table reads it, for the rules of combination.
+  std::vector<std::string_view> given;
   std::vector<Option> table = optionTable(o);
   for (Option& option : table) {
-    if (std::ranges::find(kSeedingOptions, option.name) == std::end(kSeedingOptions)) continue;
-    option.read = [read = std::move(option.read), name = option.name, &seedingGiven](std::string_view value) {
-      if (seedingGiven.empty()) seedingGiven = name;
+    option.read = [read = std::move(option.read), name = option.name, &given](std::string_view value) {
+      given.push_back(name);
       return read(value);
     };
   }
   if (!parseOptions(argc, argv, table, error)) return false;
-  if (!o.loadPath.empty() && !seedingGiven.empty()) {
-    error = std::string(seedingGiven) + " cannot be used with --load: the world file holds the world to start from";
-    return false;
-  }
+  error = combinationMistake(given);
+  if (!error.empty()) return false;
+  o.commandLine = "kestrelle_headless";
+  for (int i = 1; i < argc; ++i) o.commandLine += " " + shellWord(argv[i]);
   return true;
 }
 
@@ -152,11 +234,12 @@ std::string usageText() {
       "\n"
       "Exit status:\n"
       "  0    the run ended with a sound state (and the files asked for were written)\n"
-      "  1    --check found the state broken, or a world file or export could not be read or\n"
-      "       written for a reason of the system (input/output error, disk full, no permission\n"
-      "       to write)\n"
+      "  1    --check found the state broken, a keyframe did not match its record (--replay,\n"
+      "       --verify), or a world file, keyframe or export could not be read or written for a\n"
+      "       reason of the system (input/output error, disk full, no permission to write)\n"
       "  2    bad input: a bad option or value, a path that is not a regular file, a file that\n"
-      "       is not a sound world file; refused before seeding or the first tick\n"
+      "       is not a sound world file, a keyframe folder without a sound index; refused before\n"
+      "       seeding or the first tick\n"
       "  128+signal  interrupted: 130 Ctrl-C (SIGINT), 143 SIGTERM, 129 SIGHUP; an interrupted run\n"
       "       writes no world file or export and says on standard error where it stopped\n";
 }

@@ -30,6 +30,12 @@ struct RunOptions {
   std::string phylogenyPath;    ///< write the phylogeny CSV here at the end of the run
   std::string speciesPath;      ///< write the species CSV here at the end of the run
   std::string speciesTreePath;  ///< write the species tree (Newick) here at the end of the run
+  std::string keyframesPath;    ///< record keyframes of the run in this folder
+  uint64_t keyframeEvery = 1000;  ///< ticks between two keyframes (10 s of the program's clock)
+  std::string replayPath;       ///< run again from a keyframe of this folder...
+  uint64_t replayTo = 0;        ///< ...to this tick
+  std::string verifyPath;       ///< run the record in this folder again and check its keyframes
+  std::string commandLine;      ///< the arguments as given, quoted for a shell, for the keyframe index
 };
 
 /// The largest --ticks and --every.

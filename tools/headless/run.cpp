@@ -7,6 +7,8 @@
 #include "core/random_source.h"
 #include "core/state_hash.h"
 #include "core/world.h"
+#include "simulation/file_paths.h"
+#include "simulation/keyframe_folder.h"
 #include "simulation/phylogeny_export.h"
 #include "simulation/world_file.h"
 #include "tools/headless/progress_line.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 
@@ -167,6 +170,34 @@ std::vector<Export> exportsOf(const RunOptions& options) {
   return exports;
 }
 
+/// Goes on from a world file or a recorded keyframe: the generator, the clock and the tick count
+/// are the file's. Returns the exit status when it cannot.
+std::optional<int> startFromFile(const RunOptions& options, Simulation& sim, SeededRandom& random, ManualClock& clock,
+                                 std::ostream& errors) {
+  const auto fail = [&errors](const std::string& message, int status) {
+    errors << "kestrelle_headless: " << message << "\n";
+    return status;
+  };
+  WorldFileExtras extras;
+  if (options.replayPath.empty()) {
+    if (const auto error = loadWorldFile(options.loadPath, sim, random, extras)) return fail(*error, kRunBadInput);
+  } else {
+    KeyframeIndex index;
+    if (const auto error = readKeyframeFolder(options.replayPath, index)) return fail(*error, kRunBadInput);
+    const Keyframe* start = keyframeAtOrBefore(index, options.replayTo);
+    if (!start)
+      return fail("Cannot replay " + quotedFileName(options.replayPath) + " to tick " + std::to_string(options.replayTo) +
+                      ": its first keyframe is at tick " + std::to_string(index.keyframes.front().tick) + ".",
+                  kRunBadInput);
+    std::string error;
+    const KeyframeLoad load = loadKeyframe(options.replayPath, *start, sim, random, extras, error);
+    if (load != KeyframeLoad::Loaded) return fail(error, load == KeyframeLoad::Unreadable ? kRunBadInput : kRunFailed);
+  }
+  clock.set(extras.clockSeconds);
+  sim.observation.ticks = extras.tick;
+  return std::nullopt;
+}
+
 /// Marks the world file as being written for as long as it lives.
 struct SavingMark {
   RunInterruption& interruption;
@@ -192,19 +223,19 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
       return kRunBadInput;
     }
   }
+  if (!options.keyframesPath.empty()) {
+    if (const auto refusal = KeyframeRecorder::refusal(options.keyframesPath)) {
+      errors << "kestrelle_headless: " << *refusal << "\n";
+      return kRunBadInput;
+    }
+  }
   SeededRandom random(options.seed);
   ManualClock clock(options.startTime);
   Simulation sim(random, clock);
   ProgressLine progress(options.progress);
 
-  if (!options.loadPath.empty()) {
-    WorldFileExtras extras;
-    if (const auto error = loadWorldFile(options.loadPath, sim, random, extras)) {
-      errors << "kestrelle_headless: " << *error << "\n";
-      return kRunBadInput;
-    }
-    clock.set(extras.clockSeconds);
-    sim.observation.ticks = extras.tick;
+  if (!options.loadPath.empty() || !options.replayPath.empty()) {
+    if (const auto status = startFromFile(options, sim, random, clock, errors)) return *status;
   } else {
     applyOptions(sim, options);
     const SeededWorld seeded =
@@ -229,14 +260,34 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   bool sound = stateSound(options, sim, tick, out);
   HeadlessHost host(sim);
   TickTiming timing;
-  const uint64_t lastTick = tick + options.ticks;
+  const uint64_t firstTick = tick;
+  const uint64_t lastTick = options.replayPath.empty() ? tick + options.ticks : options.replayTo;
+  std::optional<KeyframeRecorder> keyframes;
+  if (!options.keyframesPath.empty()) keyframes.emplace(options.keyframesPath, options.commandLine);
+  // A keyframe is written as the world file is: a signal during it ends the program at once, so
+  // the lines printed so far are flushed first.
+  const auto recordKeyframe = [&]() -> std::optional<int> {
+    out.flush();
+    const SavingMark saving(interruption);
+    if (stop()) return std::nullopt;
+    if (const auto error = keyframes->record(sim, random, tick, clock.seconds())) {
+      progress.clear();
+      errors << "kestrelle_headless: " << *error << "\n";
+      return kRunFailed;
+    }
+    return std::nullopt;
+  };
+  if (keyframes)
+    if (const auto status = recordKeyframe()) return *status;
   while (sound && tick < lastTick && !stop()) {
     timedTick(sim, host, clock, options.timing ? &timing : nullptr);
     if (options.every > 0 && tick % options.every == 0 && tick < lastTick) {
       report.line(sim, "");
       sound = stateSound(options, sim, tick, out);
     }
-    if (tick % 256 == 0) progress.show("tick", double(tick - (lastTick - options.ticks)), double(options.ticks));
+    if (keyframes && (tick - firstTick) % options.keyframeEvery == 0)
+      if (const auto status = recordKeyframe()) return *status;
+    if (tick % 256 == 0) progress.show("tick", double(tick - firstTick), double(lastTick - firstTick));
   }
   progress.clear();
   // No final line: a cut-short run has no result that a sweep or a script could take for one.
@@ -245,6 +296,8 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
     return interruptedStatus(interruption.signal);
   }
   sound = sound && stateSound(options, sim, tick, out);
+  if (keyframes && keyframes->lastTick() != tick)
+    if (const auto status = recordKeyframe()) return *status;
   report.final(sim, stateHashText(computeStateHash(sim)));
   if (options.timing) timing.report(out);
   out.flush();  // a signal during the save ends the program without flushing

@@ -61,7 +61,7 @@ bool plainFileName(std::string_view name) {
 }
 
 /// A keyframe's line, or what is wrong with it as the end of a phrase starting "line N".
-std::optional<std::string> readKeyframeLine(std::string_view line, Keyframe& keyframe) {
+std::optional<std::string> readKeyframeLine(std::string_view line, KeyframeEntry& keyframe) {
   std::string_view fields[4];
   std::size_t count = 0;
   for (std::size_t start = 0;;) {
@@ -87,7 +87,7 @@ std::string keyframeFileName(uint64_t tick) {
   return name;
 }
 
-std::string keyframeLabel(const Keyframe& keyframe) {
+std::string keyframeLabel(const KeyframeEntry& keyframe) {
   return "keyframe at tick " + std::to_string(keyframe.tick) + " (" + keyframe.file + ")";
 }
 
@@ -101,7 +101,7 @@ std::string keyframeIndexText(const KeyframeIndex& index) {
     text.append(kRunPrefix).append(run).append("\n");
   }
   text.append(kKeyframeColumns).append("\n");
-  for (const Keyframe& k : index.keyframes)
+  for (const KeyframeEntry& k : index.keyframes)
     text += std::to_string(k.tick) + '\t' + clockText(k.clock) + '\t' + stateHashText(k.stateHash) + '\t' + k.file + '\n';
   return text;
 }
@@ -126,7 +126,7 @@ std::optional<std::string> parseKeyframeIndex(std::string_view text, KeyframeInd
       headerSeen = true;
       continue;
     }
-    Keyframe keyframe;
+    KeyframeEntry keyframe;
     if (const auto problem = readKeyframeLine(line, keyframe)) return at + *problem;
     if (!read.keyframes.empty() && keyframe.tick <= read.keyframes.back().tick)
       return at + " has a tick no later than the line before it";
@@ -140,7 +140,7 @@ std::optional<std::string> parseKeyframeIndex(std::string_view text, KeyframeInd
   return std::nullopt;
 }
 
-std::string keyframePath(const std::string& folder, const Keyframe& keyframe) {
+std::string keyframePath(const std::string& folder, const KeyframeEntry& keyframe) {
   return (std::filesystem::path(folder) / keyframe.file).string();
 }
 
@@ -158,7 +158,7 @@ std::optional<std::string> readKeyframeFolder(const std::string& folder, Keyfram
   KeyframeIndex read;
   if (const auto problem = parseKeyframeIndex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), read))
     return refusal + *problem + ".";
-  for (const Keyframe& k : read.keyframes) {
+  for (const KeyframeEntry& k : read.keyframes) {
     const std::string file = keyframePath(folder, k);
     const std::string missing = refusal + "line " + std::to_string(k.line) + " names the file " + quotedFileName(k.file) + ", which ";
     if (::stat(file.c_str(), &st) != 0)
@@ -169,19 +169,19 @@ std::optional<std::string> readKeyframeFolder(const std::string& folder, Keyfram
   return std::nullopt;
 }
 
-const Keyframe* keyframeAtOrBefore(const KeyframeIndex& index, uint64_t tick) {
-  const Keyframe* found = nullptr;
-  for (const Keyframe& k : index.keyframes)
+const KeyframeEntry* keyframeAtOrBefore(const KeyframeIndex& index, uint64_t tick) {
+  const KeyframeEntry* found = nullptr;
+  for (const KeyframeEntry& k : index.keyframes)
     if (k.tick <= tick) found = &k;
   return found;
 }
 
-std::string keyframeHashMismatch(const Keyframe& keyframe, std::string_view what, uint64_t hash) {
+std::string keyframeHashMismatch(const KeyframeEntry& keyframe, std::string_view what, uint64_t hash) {
   return keyframeLabel(keyframe) + " does not match: recorded hash " + stateHashText(keyframe.stateHash) + ", " +
          std::string(what) + " " + stateHashText(hash);
 }
 
-KeyframeLoad loadKeyframe(const std::string& folder, const Keyframe& keyframe, Simulation& sim, SeededRandom& random,
+KeyframeLoad loadKeyframe(const std::string& folder, const KeyframeEntry& keyframe, Simulation& sim, SeededRandom& random,
                           WorldFileExtras& extras, std::string& error) {
   if (auto problem = loadWorldFile(keyframePath(folder, keyframe), sim, random, extras)) {
     error = std::move(*problem);
@@ -225,7 +225,7 @@ std::optional<std::string> KeyframeRecorder::record(const Simulation& sim, const
     if (failure)
       return "Cannot record keyframes in " + quotedFileName(folder_) + ": it cannot be made (" + failure.message() + ").";
   }
-  Keyframe keyframe{tick, clock, computeStateHash(sim), keyframeFileName(tick)};
+  KeyframeEntry keyframe{tick, clock, computeStateHash(sim), keyframeFileName(tick)};
   if (auto error = saveWorldFile(keyframePath(folder_, keyframe), sim, random, WorldFileExtras{{}, tick, clock}))
     return error;
   index_.keyframes.push_back(std::move(keyframe));

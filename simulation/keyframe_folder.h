@@ -16,7 +16,7 @@ struct Simulation;
 struct WorldFileExtras;
 
 /// One keyframe as its index line records it.
-struct Keyframe {
+struct KeyframeEntry {
   uint64_t tick = 0;       ///< ticks run when it was taken
   double clock = 0;        ///< the runner's clock then, seconds since midnight
   uint64_t stateHash = 0;  ///< computeStateHash of the state then
@@ -26,7 +26,7 @@ struct Keyframe {
 
 struct KeyframeIndex {
   std::string run;                  ///< the command line that recorded it, when known
-  std::vector<Keyframe> keyframes;  ///< by rising tick
+  std::vector<KeyframeEntry> keyframes;  ///< by rising tick
 };
 
 /// The index's name within its folder.
@@ -37,7 +37,7 @@ inline constexpr std::string_view kKeyframeColumns = "tick\tclock\tstate\tfile";
 /// "keyframe-000003000.kestrelle": the tick in at least nine digits, so that names sort by tick.
 std::string keyframeFileName(uint64_t tick);
 /// "keyframe at tick 3000 (keyframe-000003000.kestrelle)", as messages name one.
-std::string keyframeLabel(const Keyframe& keyframe);
+std::string keyframeLabel(const KeyframeEntry& keyframe);
 
 /// The index as text: comment lines (the run), the column header, a line per keyframe.
 std::string keyframeIndexText(const KeyframeIndex& index);
@@ -49,9 +49,9 @@ std::optional<std::string> parseKeyframeIndex(std::string_view text, KeyframeInd
 /// Returns a one-sentence error naming the folder or the index (and its line), or nothing.
 std::optional<std::string> readKeyframeFolder(const std::string& folder, KeyframeIndex& index);
 /// The path of a keyframe's file.
-std::string keyframePath(const std::string& folder, const Keyframe& keyframe);
+std::string keyframePath(const std::string& folder, const KeyframeEntry& keyframe);
 /// The latest keyframe taken at or before `tick`; nullptr when the first is later.
-const Keyframe* keyframeAtOrBefore(const KeyframeIndex& index, uint64_t tick);
+const KeyframeEntry* keyframeAtOrBefore(const KeyframeIndex& index, uint64_t tick);
 
 /// What went wrong loading a keyframe.
 enum class KeyframeLoad {
@@ -62,11 +62,11 @@ enum class KeyframeLoad {
 
 /// Loads `keyframe` of `folder` into `sim`, `random` and `extras`, as loadWorldFile does, and
 /// checks it against its index line; `error` gets the one-sentence reason when it fails.
-KeyframeLoad loadKeyframe(const std::string& folder, const Keyframe& keyframe, Simulation& sim, SeededRandom& random,
+KeyframeLoad loadKeyframe(const std::string& folder, const KeyframeEntry& keyframe, Simulation& sim, SeededRandom& random,
                           WorldFileExtras& extras, std::string& error);
 /// "keyframe at tick 3000 (...) does not match: recorded hash A, replayed hash B", `what` being
 /// "replayed hash" or "the file's hash".
-std::string keyframeHashMismatch(const Keyframe& keyframe, std::string_view what, uint64_t hash);
+std::string keyframeHashMismatch(const KeyframeEntry& keyframe, std::string_view what, uint64_t hash);
 
 /// Writes a run's keyframes and keeps its index whole after each one.
 class KeyframeRecorder {

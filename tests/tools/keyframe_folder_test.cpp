@@ -1,4 +1,4 @@
-// Keyframe folders: the index read back as outside input, and the headless runner recording a
+// KeyframeEntry folders: the index read back as outside input, and the headless runner recording a
 // run, replaying any tick of it and verifying the record.
 
 #include "simulation/keyframe_folder.h"
@@ -49,7 +49,7 @@ TEST(KeyframeIndex, ReadsBackWhatItWritesWithTheClockExactly) {
     }
   }
   EXPECT_EQ(keyframeFileName(3000), "keyframe-000003000.kestrelle");
-  const Keyframe* at = keyframeAtOrBefore(written, 3999);
+  const KeyframeEntry* at = keyframeAtOrBefore(written, 3999);
   ASSERT_NE(at, nullptr);
   EXPECT_EQ(at->tick, 1000u);
   EXPECT_EQ(keyframeAtOrBefore(written, 1000)->tick, 1000u);
@@ -137,7 +137,7 @@ TEST(KeyframeIndex, DamagedTextIsRefusedOrReadSoundly) {
     }
     ASSERT_FALSE(read.keyframes.empty());
     for (std::size_t i = 1; i < read.keyframes.size(); ++i) ASSERT_LT(read.keyframes[i - 1].tick, read.keyframes[i].tick);
-    for (const Keyframe& k : read.keyframes) ASSERT_EQ(k.file.find('/'), std::string::npos) << k.file;
+    for (const KeyframeEntry& k : read.keyframes) ASSERT_EQ(k.file.find('/'), std::string::npos) << k.file;
   }
 }
 

@@ -184,7 +184,7 @@ std::optional<int> startFromFile(const RunOptions& options, Simulation& sim, See
   } else {
     KeyframeIndex index;
     if (const auto error = readKeyframeFolder(options.replayPath, index)) return fail(*error, kRunBadInput);
-    const Keyframe* start = keyframeAtOrBefore(index, options.replayTo);
+    const KeyframeEntry* start = keyframeAtOrBefore(index, options.replayTo);
     if (!start)
       return fail("Cannot replay " + quotedFileName(options.replayPath) + " to tick " + std::to_string(options.replayTo) +
                       ": its first keyframe is at tick " + std::to_string(index.keyframes.front().tick) + ".",

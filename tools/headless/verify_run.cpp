@@ -35,7 +35,7 @@ int verifyKeyframes(const RunOptions& options, std::ostream& out, std::ostream& 
   const uint64_t& tick = sim.observation.ticks;
   const uint64_t firstTick = tick, lastTick = index.keyframes.back().tick;
   for (std::size_t i = 1; i < index.keyframes.size(); ++i) {
-    const Keyframe& keyframe = index.keyframes[i];
+    const KeyframeEntry& keyframe = index.keyframes[i];
     while (tick < keyframe.tick && interruption.signal == 0) {
       runHeadlessTick(sim, host, clock);
       if (tick % 256 == 0) progress.show("verifying tick", double(tick - firstTick), double(lastTick - firstTick));

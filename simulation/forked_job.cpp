@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -69,16 +70,24 @@ bool ForkedJob::start(const std::function<ForkedResult()>& work) {
       received_.insert(received_.end(), buffer, buffer + n);
     }
     ::close(fd);
-    while (::waitpid(child_, &status_, 0) < 0 && errno == EINTR) {
-    }
+    // The child is reaped by wait() alone, on the caller's thread, so that cancel() never signals
+    // a process id that was already given back.
     finished_ = true;
   });
   return true;
 }
 
+void ForkedJob::cancel() {
+  if (!running()) return;
+  ::kill(child_, SIGKILL);
+  wait();
+}
+
 ForkedResult ForkedJob::wait() {
   if (!running()) return {};
   reader_.join();
+  while (::waitpid(child_, &status_, 0) < 0 && errno == EINTR) {
+  }
   child_ = -1;
   ForkedResult result;
   const bool exited = WIFEXITED(status_) && WEXITSTATUS(status_) == 0;

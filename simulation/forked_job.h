@@ -36,11 +36,13 @@ public:
   bool start(const std::function<ForkedResult()>& work);
   /// True from start() until wait() has taken the result.
   bool running() const { return child_ > 0; }
-  /// True when the child has ended and wait() will not block.
+  /// True when the child has sent all it will (it has ended, or is ending): wait() will not block for long.
   bool finished() const { return finished_.load(); }
   /// Waits for the child and gives its result; a child that ended without one (a crash, a kill)
   /// gives the error "the background process stopped unexpectedly". Nothing running: an empty result.
   ForkedResult wait();
+  /// Ends a running child at once and forgets its result (work nobody needs any more).
+  void cancel();
 
 private:
   pid_t child_ = -1;

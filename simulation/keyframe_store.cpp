@@ -36,8 +36,10 @@ void KeyframeStore::setSettings(const KeyframeSettings& settings) {
   thin();
 }
 
+KeyframeStore::~KeyframeStore() { job_.cancel(); }
+
 void KeyframeStore::clear() {
-  if (job_.running()) job_.wait();
+  job_.cancel();
   keyframes_.clear();
   branches_.clear();
   current_ = 0;

@@ -64,12 +64,16 @@ struct Branch {
 class KeyframeStore {
 public:
   KeyframeStore();
+  /// A keyframe still being made is abandoned.
+  ~KeyframeStore();
+  KeyframeStore(const KeyframeStore&) = delete;
+  KeyframeStore& operator=(const KeyframeStore&) = delete;
 
   void setSettings(const KeyframeSettings& settings);
   const KeyframeSettings& settings() const { return settings_; }
 
-  /// Forgets every keyframe and branch: the world was started afresh or another one opened. The
-  /// next keyframe begins the first branch.
+  /// Forgets every keyframe and branch (and abandons one being made): the world was started
+  /// afresh or another one opened. The next keyframe begins the first branch.
   void clear();
 
   /// Called after every tick the world runs (and after any change made to it): starts a new branch

@@ -164,8 +164,11 @@ bool RunControl::runOneTick() {
 }
 
 void RunControl::runFastSlice(uint64_t limit) {
-  // A slice asked for from inside another one's yield (or before the world runs) waits.
-  if (inSlice_ || !canTick()) {
+  // A slice asked for from inside another one's yield is simply not run: the running slice ends
+  // soon and the timer asks again at once. Slowing the timer there would idle after every slice.
+  if (inSlice_) return;
+  // Before the world runs, or while a command keeps the window busy, the run tries again later.
+  if (!canTick()) {
     if (fastTimer_.isActive()) fastTimer_.setInterval(kFastRetryMs);
     return;
   }

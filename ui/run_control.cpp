@@ -29,8 +29,10 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kFastSlice = 15ms;
 /// A fast run draws the view at most this often; the repaint walks still follow the run's clock.
 constexpr auto kFastDrawingInterval = 100ms;
-/// A fast run leaves at least this many times a drawing's duration between two drawings.
-constexpr int kDrawingShare = 5;
+/// A fast run leaves at least this many times a drawing's duration between two drawings, so that
+/// drawing a crowded world takes a twentieth of the run at most (at 100,000 organisms some six
+/// drawings a second).
+constexpr int kDrawingShare = 20;
 /// The status line is refreshed at most five times a second.
 constexpr int kStatusIntervalMs = 200;
 /// How long a fast run that cannot tick (world not started, window busy) waits to try again.

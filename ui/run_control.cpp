@@ -166,15 +166,18 @@ bool RunControl::runOneTick() {
 }
 
 void RunControl::runFastSlice(uint64_t limit) {
-  // A slice asked for from inside another one's yield is simply not run: the running slice ends
-  // soon and the timer asks again at once. Slowing the timer there would idle after every slice.
-  if (inSlice_) return;
+  // A slice asked for from inside another one's yield waits for that one's end, which starts the
+  // timer again: slowing the timer here left the window idle after nearly every slice, and
+  // leaving it running would spin in an event loop that a command's dialog opens in the slice.
+  if (inSlice_) {
+    fastTimer_.stop();
+    return;
+  }
   // Before the world runs, or while a command keeps the window busy, the run tries again later.
   if (!canTick()) {
     if (fastTimer_.isActive()) fastTimer_.setInterval(kFastRetryMs);
     return;
   }
-  if (fastTimer_.isActive()) fastTimer_.setInterval(0);
   inSlice_ = true;
   const auto start = wallTime();
   eventsHandled_ = start;
@@ -182,6 +185,7 @@ void RunControl::runFastSlice(uint64_t limit) {
     if (!runOneTick() || wallTime() - start >= kFastSlice) break;
   }
   inSlice_ = false;
+  updateFastTimer();
 }
 
 bool RunControl::eventsDue() { return speed_ == RunSpeed::Normal || intervalPassed(eventsHandled_, kFastSlice); }

@@ -15,6 +15,16 @@ bool sameGene(const std::u16string& a, const std::u16string& b, std::size_t gene
   return a.compare(at, endA - at, b, at, endB - at) == 0;
 }
 
+/// The gene distance while it is at most `limit`; past that, stops counting and returns a value
+/// above `limit`. A seeded organism is measured against every species founded without a parent,
+/// mostly far off: counting each of those to the end made seeding a large world take minutes.
+int32_t geneDistanceUpTo(const std::u16string& a, const std::u16string& b, int32_t limit) {
+  const std::size_t shared = std::min(geneCount(a), geneCount(b));
+  int32_t differences = int32_t(std::max(geneCount(a), geneCount(b)) - shared);
+  for (std::size_t gene = 0; gene < shared && differences <= limit; ++gene) differences += !sameGene(a, b, gene);
+  return differences;
+}
+
 Species* mutableSpecies(Simulation& sim, uint32_t id) {
   std::vector<Species>& all = sim.lineage.species.all;
   return id == 0 || id > all.size() ? nullptr : &all[id - 1];
@@ -27,7 +37,7 @@ uint32_t nearestRootSpecies(const Simulation& sim, const std::u16string& genome)
   int32_t bestDistance = table.distance;
   for (const Species& s : table.all) {
     if (s.parent != 0 || s.living() == 0) continue;
-    const int32_t d = geneDistance(genome, s.founderGenome);
+    const int32_t d = geneDistanceUpTo(genome, s.founderGenome, bestDistance);
     if (d < bestDistance || (best == 0 && d <= bestDistance)) best = s.id, bestDistance = d;
   }
   return best;
@@ -80,7 +90,7 @@ uint32_t joinSpecies(Simulation& sim, uint32_t parentSpecies, uint64_t newbornId
   SpeciesTable& table = sim.lineage.species;
   uint32_t id = 0;
   if (const Species* parent = speciesById(sim, parentSpecies)) {
-    if (geneDistance(genome, parent->founderGenome) <= table.distance) id = parent->id;
+    if (geneDistanceUpTo(genome, parent->founderGenome, table.distance) <= table.distance) id = parent->id;
   } else {
     id = nearestRootSpecies(sim, genome);
   }

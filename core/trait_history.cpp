@@ -70,15 +70,20 @@ double traitValue(const LifeCell& c, Trait trait) {
 // The listed records lie scattered over the world, so the pass mostly waits on memory (about
 // 170 ns a record at 100,000 organisms, 27 times the repaint's walk of the list); it asks for
 // each record a few organisms before it reads it, and reads at most kMostTraitsMeasured of them.
+// Only the entries measured are gathered: gathering the whole list took a fresh buffer of the
+// list's size at every sample, whose pages the allocator handed back and faulted in again.
 TraitSample traitSampleOf(const Simulation& sim) {
+  const std::size_t listed = std::size_t(sim.liveList.size());
+  const std::size_t step = std::max<std::size_t>(1, (listed + kMostTraitsMeasured - 1) / kMostTraitsMeasured);
   std::vector<int32_t> cells;
-  cells.reserve(std::size_t(sim.liveList.size()));
-  sim.liveList.forEach([&](int x, int y) { cells.push_back(y * kWorldWidth + x); });
-  const std::size_t step = std::max<std::size_t>(1, (cells.size() + kMostTraitsMeasured - 1) / kMostTraitsMeasured);
+  cells.reserve(listed / step + 1);
+  std::size_t entry = 0;
+  sim.liveList.forEach([&](int x, int y) {
+    if (entry++ % step == 0) cells.push_back(y * kWorldWidth + x);
+  });
   KindRunning plants, animals;
-  for (std::size_t i = 0; i < cells.size(); i += step) {
-    const std::size_t ahead = i + kPrefetchAhead * step;
-    if (ahead < cells.size()) prefetchTraits(sim.world[std::size_t(cells[ahead])]);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i + kPrefetchAhead < cells.size()) prefetchTraits(sim.world[std::size_t(cells[i + kPrefetchAhead])]);
     const LifeCell& c = sim.world[std::size_t(cells[i])];
     if (c.isAlive()) (c.isAnimal() ? animals : plants).add(c);
   }

@@ -29,8 +29,10 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kFastSlice = 15ms;
 /// A fast run draws the view at most this often; the repaint walks still follow the run's clock.
 constexpr auto kFastDrawingInterval = 100ms;
-/// A fast run leaves at least this many times a drawing's duration between two drawings.
-constexpr int kDrawingShare = 5;
+/// A fast run leaves at least this many times a drawing's duration between two drawings, so that
+/// drawing a crowded world takes a twentieth of the run at most (at 100,000 organisms some six
+/// drawings a second).
+constexpr int kDrawingShare = 20;
 /// The status line is refreshed at most five times a second.
 constexpr int kStatusIntervalMs = 200;
 /// How long a fast run that cannot tick (world not started, window busy) waits to try again.
@@ -164,12 +166,18 @@ bool RunControl::runOneTick() {
 }
 
 void RunControl::runFastSlice(uint64_t limit) {
-  // A slice asked for from inside another one's yield (or before the world runs) waits.
-  if (inSlice_ || !canTick()) {
+  // A slice asked for from inside another one's yield waits for that one's end, which starts the
+  // timer again: slowing the timer here left the window idle after nearly every slice, and
+  // leaving it running would spin in an event loop that a command's dialog opens in the slice.
+  if (inSlice_) {
+    fastTimer_.stop();
+    return;
+  }
+  // Before the world runs, or while a command keeps the window busy, the run tries again later.
+  if (!canTick()) {
     if (fastTimer_.isActive()) fastTimer_.setInterval(kFastRetryMs);
     return;
   }
-  if (fastTimer_.isActive()) fastTimer_.setInterval(0);
   inSlice_ = true;
   const auto start = wallTime();
   eventsHandled_ = start;
@@ -177,6 +185,7 @@ void RunControl::runFastSlice(uint64_t limit) {
     if (!runOneTick() || wallTime() - start >= kFastSlice) break;
   }
   inSlice_ = false;
+  updateFastTimer();
 }
 
 bool RunControl::eventsDue() { return speed_ == RunSpeed::Normal || intervalPassed(eventsHandled_, kFastSlice); }

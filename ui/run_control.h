@@ -67,7 +67,7 @@ public:
   /// always; in a fast run when a slice of work has passed since it last did).
   bool eventsDue();
   /// Whether a repaint should draw (at normal speed always; in a fast run at most every 0.1 s
-  /// of wall time, and rarer when drawing is slow, so that it takes at most a fifth of the
+  /// of wall time, and rarer when drawing is slow, so that it takes at most a twentieth of the
   /// time; the repaint's walk runs in any case).
   bool drawingDue();
   /// How long the last drawing took, for pacing the next ones.

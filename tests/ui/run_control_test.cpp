@@ -8,9 +8,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -18,6 +21,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 using namespace std::chrono_literals;
@@ -198,8 +203,8 @@ TEST(RunControl, FastYieldsAndDrawsOnlyAfterEnoughWallTime) {
   EXPECT_TRUE(run.drawingDue());
   EXPECT_FALSE(run.drawingDue());
 
-  run.drawingTook(40ms);  // slow drawing: a fast run draws at most a fifth of the time
-  now += 199ms;
+  run.drawingTook(40ms);  // slow drawing: a fast run draws at most a twentieth of the time
+  now += 799ms;
   EXPECT_FALSE(run.drawingDue());
   now += 1ms;
   EXPECT_TRUE(run.drawingDue());
@@ -220,6 +225,58 @@ TEST(RunControl, AFastSliceEndsAfterItsShareOfWallTime) {
   w.run.runFastSlice();
   EXPECT_GE(w.run.ticks(), 1u);
   EXPECT_LE(w.run.ticks(), 15u);
+}
+
+// The yield inside a slice hands the window its events, and with them the fast timer's next
+// call, which comes while the slice still runs: it must not keep the next slice waiting once this
+// one has ended.
+TEST(RunControl, AFastSliceThatHandledEventsLeavesTheNextOneToTheEventLoopAtOnce) {
+  RunningWindow w;
+  std::chrono::steady_clock::time_point now{};
+  w.run.wallTime = [&now] {
+    now += 1ms;
+    return now;
+  };
+  w.run.setSpeed(RunSpeed::Fast);
+  bool handledInSlice = false;
+  QTimer::singleShot(0, &w.window, [&handledInSlice] { handledInSlice = true; });
+  w.run.runFastSlice();
+  ASSERT_TRUE(handledInSlice) << "the slice's yield handled the window's events";
+  const uint64_t ticks = w.run.ticks();
+  ASSERT_GE(ticks, 1u);
+  QCoreApplication::processEvents();
+  EXPECT_GT(w.run.ticks(), ticks) << "the first visit of the event loop runs the next slice";
+}
+
+// Keys and clicks come through the event loop while the run goes on, and do what they always do.
+TEST(RunControl, KeysAndClicksReachTheWindowWhileAFastRunGoesOn) {
+  RunningWindow w;
+  w.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+  // A guard against a run that never gives the event loop back, not a measure of speed.
+  const auto loopUntil = [](const std::function<bool()>& done) {
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < 60'000) QCoreApplication::processEvents();
+    return done();
+  };
+  w.run.setSpeed(RunSpeed::Fast);
+  ASSERT_TRUE(loopUntil([&w] { return w.run.ticks() >= 50; }));
+
+  const float panX = w.sim.panX;
+  const std::size_t asked = w.dialogs.asked.size();
+  QCoreApplication::postEvent(w.window.picLife, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+  QPushButton* button = w.window.cmdAddPlants;
+  const QPointF centre = button->rect().center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(button, new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                        Qt::NoModifier));
+  ASSERT_TRUE(loopUntil([&] { return w.sim.panX != panX && w.dialogs.asked.size() > asked; }));
+  EXPECT_EQ(w.dialogs.asked.back().title, QStringLiteral("Add Plants"));
+  EXPECT_FALSE(w.run.paused());
+  const uint64_t ticks = w.run.ticks();
+  EXPECT_TRUE(loopUntil([&] { return w.run.ticks() > ticks; })) << "the run goes on";
 }
 
 TEST(RunControl, TheSpeedSignalTellsTheProgramToMuteItsTones) {

@@ -55,6 +55,11 @@ std::optional<AutosaveFacts> readSessionMark(const QString& path) {
   return facts;
 }
 
+/// The world's cells on large pages, so that a save's fork holds the world half as long.
+void forkWorldQuickly(Simulation& sim) {
+  useLargePagesForForking(sim.world.data(), sim.world.size() * sizeof(LifeCell));
+}
+
 /// The ticks the status line counts, and the clock's reading at the save.
 WorldFileExtras windowExtras(Simulation& sim, const LifeCell& clipboard, uint64_t ticks) {
   const double clock = std::fmod(double(readClock(sim)), 86400.0);
@@ -94,7 +99,7 @@ WorldFiles::WorldFiles(QMainWindow& window, Simulation& sim, SeededRandom* gener
       if (saveHasEnded()) finishSave();
     });
   });
-  useLargePagesForForking(sim_.world.data(), sim_.world.size() * sizeof(LifeCell));
+  forkWorldQuickly(sim_);
   setDialogs(nullptr);
   showFileState();
 }
@@ -234,8 +239,7 @@ bool WorldFiles::replaceWorld(const QString& path) {
     dialogs_->showError(QString::fromStdString(*error));
     return false;
   }
-  // The file's world came in memory of its own.
-  useLargePagesForForking(sim_.world.data(), sim_.world.size() * sizeof(LifeCell));
+  forkWorldQuickly(sim_);  // the file's world came in memory of its own
   clipboard_ = extras.clipboard.value_or(LifeCell{});
   run_.worldStarted(extras.tick);
   ticksSinceSave_ = 0;

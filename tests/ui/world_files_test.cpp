@@ -204,7 +204,8 @@ TEST_F(WorldFilesWindow, FailuresAreShownAndTheWorldGoesOn) {
     EXPECT_TRUE(files.errors.isEmpty());
     waitForSave();
     ASSERT_EQ(files.errors.size(), 1) << path;
-    EXPECT_TRUE(files.errors[0].startsWith(QStringLiteral("Cannot save the world to"))) << files.errors[0].toStdString();
+    EXPECT_TRUE(files.errors[0].startsWith(QStringLiteral("Cannot save the world to")))
+        << files.errors[0].toStdString();
     EXPECT_FALSE(fixture.window.runControl->statusText().contains(QStringLiteral("w.kestrelle"))) << path;
   }
 

@@ -2,6 +2,7 @@
 
 #include "core/random_source.h"
 #include "core/world.h"
+#include "simulation/background_save.h"
 #include "simulation/world_file.h"
 #include "ui/busy_gate.h"
 #include "ui/run_control.h"
@@ -23,6 +24,8 @@ namespace {
 /// A minute of evolution at the timer's pace.
 constexpr long long kTicksPerMinute = 6000;
 constexpr int kAutosaveIntervalMs = 3 * 60 * 1000;
+/// How often the window looks whether a save's child has ended.
+constexpr int kSavePollMs = 50;
 /// Present while a run that saves automatically is open, left behind when it did not close
 /// cleanly; it says what that run's own automatic save holds (nothing before its first).
 const QString kRunningMarker = QStringLiteral("running");
@@ -50,6 +53,11 @@ std::optional<AutosaveFacts> readSessionMark(const QString& path) {
   facts.population = values.value(QStringLiteral("population")).toLongLong(&populationRead);
   if (!facts.saved.isValid() || !tickRead || !populationRead) return std::nullopt;
   return facts;
+}
+
+/// The world's cells on large pages, so that a save's fork holds the world half as long.
+void forkWorldQuickly(Simulation& sim) {
+  useLargePagesForForking(sim.world.data(), sim.world.size() * sizeof(LifeCell));
 }
 
 /// The ticks the status line counts, and the clock's reading at the save.
@@ -82,6 +90,16 @@ WorldFiles::WorldFiles(QMainWindow& window, Simulation& sim, SeededRandom* gener
   connect(mFileQuit, &QAction::triggered, &window, &QWidget::close);
   connect(mFile, &QMenu::aboutToShow, this,
           [this] { mFileReopen->setEnabled(!autosaveFolder_.isEmpty() && QFile::exists(lastSessionPath())); });
+  savePoll_ = new QTimer(this);
+  savePoll_->setInterval(kSavePollMs);
+  // The end is reported between two ticks, as the save was started.
+  connect(savePoll_, &QTimer::timeout, this, [this] {
+    if (!saveHasEnded()) return;
+    busy_.runWhenFree("save ended", [this] {
+      if (saveHasEnded()) finishSave();
+    });
+  });
+  forkWorldQuickly(sim_);
   setDialogs(nullptr);
   showFileState();
 }
@@ -102,6 +120,7 @@ void WorldFiles::tickEnded() {
 }
 
 void WorldFiles::worldSeeded() {
+  finishSave();  // it saved the world this one replaces
   worldLive_ = true;
   ticksSinceSave_ = 0;
   setDocument({});
@@ -125,7 +144,7 @@ void WorldFiles::mFileSaveClick() {
       const BusyGate::Guard dialog = busy_.enter(BusyGate::Work::LongCommand);
       path = dialogs_->askSavePath(worldPath_);
     }
-    if (!path.isEmpty()) saveWorld(path);
+    if (!path.isEmpty()) startSave(path, SaveKind::Document);
   });
 }
 
@@ -154,23 +173,55 @@ void WorldFiles::mFileReopenClick() {
   });
 }
 
-bool WorldFiles::saveWorld(const QString& path) {
-  if (!generator_) {
-    dialogs_->showError(QStringLiteral("Cannot save the world: its random source cannot be saved."));
-    return false;
-  }
-  if (const auto error = writeWorld(path)) {
-    dialogs_->showError(QString::fromStdString(*error));
-    return false;
-  }
-  ticksSinceSave_ = 0;
-  setDocument(path);
-  run_.showNotice(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
+bool WorldFiles::saveWorld(const QString& path) { return startSave(path, SaveKind::Document) && finishSave(); }
+
+bool WorldFiles::startSave(const QString& path, SaveKind kind) {
+  finishSave();
+  const PendingSave save{path, kind, ticksSinceSave_, ticksSinceAutosave_, {now(), run_.ticks(), sim_.population}};
+  if (!generator_) return reportSave(save, "Cannot save the world: its random source cannot be saved.");
+  const WorldFileExtras extras = windowExtras(sim_, clipboard_, run_.ticks());
+  if (!startBackgroundSave(saveJob_, path.toStdString(), sim_, *generator_, extras))
+    // No child process could be made: the world waits for the file here.
+    return reportSave(save, saveWorldFile(path.toStdString(), sim_, *generator_, extras));
+  pendingSave_ = save;
+  savePoll_->start();
   return true;
 }
 
-std::optional<std::string> WorldFiles::writeWorld(const QString& path) {
-  return saveWorldFile(path.toStdString(), sim_, *generator_, windowExtras(sim_, clipboard_, run_.ticks()));
+bool WorldFiles::saveHasEnded() const { return pendingSave_ && saveJob_.finished(); }
+
+bool WorldFiles::finishSave() {
+  if (!pendingSave_) return true;
+  const PendingSave save = *pendingSave_;
+  pendingSave_.reset();
+  savePoll_->stop();
+  return reportSave(save, saveJob_.wait().error);
+}
+
+bool WorldFiles::reportSave(const PendingSave& save, const std::optional<std::string>& error) {
+  switch (save.kind) {
+    case SaveKind::Document:
+      if (error) {
+        dialogs_->showError(QString::fromStdString(*error));
+        return false;
+      }
+      // The file holds the world as it was at the save's start: the ticks run since are unsaved.
+      ticksSinceSave_ -= save.ticksSinceSave;
+      setDocument(save.path);
+      run_.showNotice(QStringLiteral("Saved %1").arg(QFileInfo(save.path).fileName()));
+      return true;
+    case SaveKind::Autosave: {
+      const bool saved = !error && writeSessionMark(save.facts);
+      if (saved) ticksSinceAutosave_ -= save.ticksSinceAutosave;
+      run_.setWarning(saved ? QString() : autosaveFailed());
+      return saved;
+    }
+    case SaveKind::LastSession:
+      if (error) return false;
+      mFileReopen->setEnabled(true);
+      return true;
+  }
+  return false;
 }
 
 bool WorldFiles::openWorld(const QString& path) {
@@ -180,6 +231,7 @@ bool WorldFiles::openWorld(const QString& path) {
 }
 
 bool WorldFiles::replaceWorld(const QString& path) {
+  finishSave();  // it saved the world about to be replaced
   WorldFileExtras extras;
   const auto error = generator_ ? loadWorldFile(path.toStdString(), sim_, *generator_, extras)
                                 : std::optional<std::string>("Cannot open a world here: the random source cannot be set.");
@@ -187,6 +239,7 @@ bool WorldFiles::replaceWorld(const QString& path) {
     dialogs_->showError(QString::fromStdString(*error));
     return false;
   }
+  forkWorldQuickly(sim_);  // the file's world came in memory of its own
   clipboard_ = extras.clipboard.value_or(LifeCell{});
   run_.worldStarted(extras.tick);
   ticksSinceSave_ = 0;
@@ -210,6 +263,7 @@ bool WorldFiles::mayClose() {
 }
 
 bool WorldFiles::mayLeaveWorld() {
+  finishSave();  // what it saved decides whether there is anything left unsaved
   const bool evolved = ticksSinceSave_ > kTicksPerMinute;
   if (!worldPath_.isEmpty() && evolved && !askToSave()) return false;
   return keepLastSession() || !evolved || !worldPath_.isEmpty() || askToSave();
@@ -230,9 +284,8 @@ bool WorldFiles::askToSave() {
 
 bool WorldFiles::keepLastSession() {
   if (!worldLive_) return true;  // nothing ran that could be kept
-  if (autosaveFolder_.isEmpty() || !generator_ || writeWorld(lastSessionPath())) return false;
-  mFileReopen->setEnabled(true);
-  return true;
+  return !autosaveFolder_.isEmpty() && generator_ && startSave(lastSessionPath(), SaveKind::LastSession) &&
+         finishSave();
 }
 
 QString WorldFiles::autosavePath() const {
@@ -280,10 +333,9 @@ void WorldFiles::enableAutosave(const QString& folder) {
 // An automatic save keeps the user's own file and its unsaved state as they are. A failure shows
 // in the status line until one succeeds, as nothing of the run is kept meanwhile.
 void WorldFiles::autosave() {
+  finishSave();  // an automatic save still running counts first
   if (autosaveFolder_.isEmpty() || ticksSinceAutosave_ == 0 || !generator_) return;
-  const bool saved = !writeWorld(autosavePath()) && writeSessionMark(AutosaveFacts{now(), run_.ticks(), sim_.population});
-  if (saved) ticksSinceAutosave_ = 0;
-  run_.setWarning(saved ? QString() : autosaveFailed());
+  startSave(autosavePath(), SaveKind::Autosave);
 }
 
 bool WorldFiles::startFromFile() {

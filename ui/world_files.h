@@ -4,9 +4,12 @@
 // document: leaving it with unsaved changes asks first. Any other world is kept quietly as the
 // last session when it is closed or replaced. Saving and opening wait until the window is not
 // busy, so that a file always holds a state between two ticks and an opened world never
-// replaces the one under a running tick or seeding.
+// replaces the one under a running tick or seeding. A save holds the world only while a child
+// process is forked off; the child writes the file while the world runs on, and the window
+// reports the save when the child has ended.
 
 #include "core/cell.h"
+#include "simulation/forked_job.h"
 #include "ui/world_file_dialogs.h"
 
 #include <QDateTime>
@@ -62,15 +65,18 @@ public:
   void mFileSaveClick();
   void mFileOpenClick();
   void mFileReopenClick();
-  /// True when the world was saved and the file is now the user's document; false (with a
-  /// message shown) when it was not.
+  /// Saves the running world to `path` and waits for the save's end: true when it was saved and
+  /// the file is now the user's document; false (with a message shown) when it was not.
   bool saveWorld(const QString& path);
+  /// True from the start of a save until the window has reported its end; the world runs on
+  /// meanwhile.
+  bool saving() const { return pendingSave_.has_value(); }
   /// True when the world was replaced by the file's, which is now the user's document; false
   /// (with a message) leaves it as it was.
   bool openWorld(const QString& path);
   QString autosavePath() const;
   QString lastSessionPath() const;
-  /// Saves the running world to autosavePath() now, when it ran since the last time.
+  /// Starts saving the running world to autosavePath(), when it ran since the last time.
   void autosave();
 
   /// At the first activation: opens the world to start with, or the automatic save when the
@@ -90,9 +96,27 @@ private:
   /// is kept as the last session; one that cannot be kept asks, after a minute of evolution.
   bool mayLeaveWorld();
   bool askToSave();
-  /// Writes the running world with the window's extras to `path` (the generator must be set);
-  /// the error, if it was not written.
-  std::optional<std::string> writeWorld(const QString& path);
+  /// What a save is for, which decides what follows its end.
+  enum class SaveKind { Document, Autosave, LastSession };
+  /// A save started and not yet reported, with the counts as they stood at its start: what
+  /// follows its end refers to the world as the file holds it.
+  struct PendingSave {
+    QString path;
+    SaveKind kind;
+    long long ticksSinceSave;
+    long long ticksSinceAutosave;
+    AutosaveFacts facts;
+  };
+  /// Starts writing the running world with the window's extras to `path`, once the save in
+  /// progress has ended: saves never overlap. Where no child process can be made, the world
+  /// waits while the file is written. False when the save failed at once (and was reported).
+  bool startSave(const QString& path, SaveKind kind);
+  /// Waits for the save in progress, if any, and reports its end; false when it failed.
+  bool finishSave();
+  /// The message, the document, the marks and counts that follow a save's end; false when it failed.
+  bool reportSave(const PendingSave& save, const std::optional<std::string>& error);
+  /// Whether the save in progress has ended, so that finishSave() will not wait.
+  bool saveHasEnded() const;
   /// Saves the running world quietly to lastSessionPath(); false when it could not.
   bool keepLastSession();
   /// Replaces the running world by the file's; false (with a message) leaves it as it was.
@@ -120,4 +144,7 @@ private:
   long long ticksSinceSave_ = 0;  ///< ticks run since the world was started, opened or last saved
   long long ticksSinceAutosave_ = 0;
   QTimer* autosaveTimer_ = nullptr;
+  ForkedJob saveJob_;
+  std::optional<PendingSave> pendingSave_;
+  QTimer* savePoll_ = nullptr;  ///< runs while a save's child runs, to report its end
 };

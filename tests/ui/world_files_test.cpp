@@ -48,6 +48,19 @@ public:
   Simulation* sim = nullptr;
 };
 
+/// The state hash of the world in `path`, loaded beside the window's.
+uint64_t hashOfFile(const QString& path) {
+  SeededRandom random(3);
+  ManualClock clock(0);
+  Simulation world(random, clock);
+  WorldFileExtras extras;
+  const auto error = loadWorldFile(path.toStdString(), world, random, extras);
+  EXPECT_FALSE(error) << *error;
+  return computeStateHash(world);
+}
+
+QString fileField(const QString& statusText) { return statusText.split(QStringLiteral("   ")).last(); }
+
 struct WorldFilesWindow : ::testing::Test {
   WorldFilesWindow() {
     fixture.window.worldFiles->setDialogs(&files);
@@ -62,6 +75,10 @@ struct WorldFilesWindow : ::testing::Test {
     for (int i = 0; i < n; ++i) fixture.window.tmrMultiTaskTimer();
   }
   QString file(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+  /// Runs the window's events until it has reported the save in progress, as the program does.
+  void waitForSave() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.window.worldFiles->saving(); }, 120'000));
+  }
 
   SeededRandom random{17};
   WindowFixture fixture{random};
@@ -129,6 +146,7 @@ TEST_F(WorldFilesWindow, ACommandDuringATickWaitsForTheTickToEnd) {
   EXPECT_TRUE(askedInsideTick.empty());
   ASSERT_EQ(files.asked, std::vector<std::string>{"save"});
   EXPECT_FALSE(files.inTickWhenAsked[0]);
+  waitForSave();
   EXPECT_TRUE(QFile::exists(file("deferred.kestrelle")));
 }
 
@@ -144,6 +162,7 @@ TEST_F(WorldFilesWindow, ASaveAskedForDuringASeedingRunsWhenTheSeedingEnds) {
   fixture.window.cmdAddPlantsClick();
   EXPECT_TRUE(askedDuringSeeding.empty());
   EXPECT_EQ(files.asked, std::vector<std::string>{"save"});
+  waitForSave();
   EXPECT_TRUE(QFile::exists(file("after-seeding.kestrelle")));
 }
 
@@ -160,6 +179,7 @@ TEST_F(WorldFilesWindow, ASaveWaitingBehindAZoomDuringASeedingWritesAWorldThatOp
   files.paths = {file("zoomed.kestrelle")};
   fixture.window.cmdAddPlantsClick();
   ASSERT_EQ(files.asked, std::vector<std::string>{"save"});
+  waitForSave();
 
   SeededRandom otherRandom(3);
   ManualClock otherClock(0);
@@ -172,21 +192,129 @@ TEST_F(WorldFilesWindow, ASaveWaitingBehindAZoomDuringASeedingWritesAWorldThatOp
 
 TEST_F(WorldFilesWindow, FailuresAreShownAndTheWorldGoesOn) {
   const uint64_t before = computeStateHash(fixture.sim);
-  files.paths = {file("no/such/folder/w.kestrelle")};
-  fixture.window.worldFiles->mFileSaveClick();
-  ASSERT_EQ(files.errors.size(), 1);
-  EXPECT_TRUE(files.errors[0].startsWith(QStringLiteral("Cannot save the world to"))) << files.errors[0].toStdString();
+  QFile plain(file("plain"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  for (const char* path : {"no/such/folder/w.kestrelle", "plain/w.kestrelle"}) {
+    files.errors.clear();
+    files.paths = {file(path)};
+    fixture.window.worldFiles->mFileSaveClick();
+    // The save's own process finds the failure; the window shows it when that process has ended.
+    EXPECT_TRUE(fixture.window.worldFiles->saving());
+    EXPECT_TRUE(files.errors.isEmpty());
+    waitForSave();
+    ASSERT_EQ(files.errors.size(), 1) << path;
+    EXPECT_TRUE(files.errors[0].startsWith(QStringLiteral("Cannot save the world to")))
+        << files.errors[0].toStdString();
+    EXPECT_FALSE(fixture.window.runControl->statusText().contains(QStringLiteral("w.kestrelle"))) << path;
+  }
 
   QFile junk(file("junk.kestrelle"));
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("no world here");
   junk.close();
+  files.errors.clear();
   files.paths = {file("junk.kestrelle")};
   fixture.window.worldFiles->mFileOpenClick();
-  ASSERT_EQ(files.errors.size(), 2);
-  EXPECT_TRUE(files.errors[1].contains(QStringLiteral("junk.kestrelle"))) << files.errors[1].toStdString();
+  ASSERT_EQ(files.errors.size(), 1);
+  EXPECT_TRUE(files.errors[0].contains(QStringLiteral("junk.kestrelle"))) << files.errors[0].toStdString();
   EXPECT_EQ(computeStateHash(fixture.sim), before);
 }
+
+// A save holds the world only while its process is forked off: the world runs on while the file
+// is written, and the file holds the world as it was when the save was asked for. The whole
+// grid is written whatever the population, so a few thousand organisms make a full-size save.
+TEST_F(WorldFilesWindow, TheWorldRunsOnWhileItIsSavedAndTheFileHoldsItsStart) {
+  fixture.sim.zoomFactor = 1;
+  computeActiveWindow(fixture.sim);
+  startHeadlessWorld(fixture.sim, 5'400, 600);
+  ASSERT_GT(fixture.sim.population, 5'400);
+  WorldFiles& worldFiles = *fixture.window.worldFiles;
+  RunControl& run = *fixture.window.runControl;
+  auto wall = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  run.wallTime = [&] { return wall; };
+  int ticksWhileSaving = 0;
+  run.afterTick = [&, previous = run.afterTick] {
+    previous();
+    ticksWhileSaving += worldFiles.saving();
+  };
+  const uint64_t atSave = computeStateHash(fixture.sim);
+  const uint64_t ticksAtSave = run.ticks();
+  files.paths = {file("large.kestrelle")};
+  worldFiles.mFileSave->trigger();
+  tick(3);
+  EXPECT_GE(ticksWhileSaving, 1);
+  EXPECT_EQ(run.ticks(), ticksAtSave + 3);
+  const uint64_t ranOn = computeStateHash(fixture.sim);
+  ASSERT_NE(ranOn, atSave);
+
+  waitForSave();
+  EXPECT_TRUE(files.errors.isEmpty()) << files.errors.join(' ').toStdString();
+  EXPECT_EQ(hashOfFile(file("large.kestrelle")), atSave);
+  EXPECT_EQ(computeStateHash(fixture.sim), ranOn);
+  EXPECT_EQ(fileField(run.statusText()), QStringLiteral("Saved large.kestrelle"));
+  wall += std::chrono::seconds(5);
+  run.refreshStatus();
+  // The ticks run after the save's start are not in the file.
+  EXPECT_EQ(fileField(run.statusText()), QStringLiteral("large.kestrelle *"));
+}
+
+/// Something asked for while a save runs, which waits for the save's end before it goes on.
+struct WhileSaving {
+  const char* name;
+  void (*ask)(WorldFilesWindow&);
+  bool stillSaving;       ///< a save of its own runs after it
+  const char* statusAfter;
+  const char* heldAfter;  ///< the file that ends up with the world as it was when it was asked for
+  bool opensOther;        ///< the world runs on as the one in "other.kestrelle"
+};
+
+struct ASaveInProgress : WorldFilesWindow, ::testing::WithParamInterface<WhileSaving> {};
+
+TEST_P(ASaveInProgress, EndsBeforeWhatComesNextAndLeavesItsFileWhole) {
+  const WhileSaving& c = GetParam();
+  WorldFiles& worldFiles = *fixture.window.worldFiles;
+  worldFiles.enableAutosave(folder.path());
+  ASSERT_FALSE(saveWorldFile(file("other.kestrelle").toStdString(), fixture.sim, random, {}));
+  const uint64_t other = computeStateHash(fixture.sim);
+  tick(5);
+  const uint64_t atSave = computeStateHash(fixture.sim);
+  files.paths = {file("first.kestrelle")};
+  worldFiles.mFileSave->trigger();
+  ASSERT_TRUE(worldFiles.saving());
+  // A pan changes the world without letting the window handle its events.
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  fixture.window.picLifeKeyDown(&right);
+  const uint64_t asked = computeStateHash(fixture.sim);
+  ASSERT_NE(asked, atSave);
+
+  c.ask(*this);
+  EXPECT_EQ(worldFiles.saving(), c.stillSaving);
+  EXPECT_EQ(fileField(fixture.window.runControl->statusText()), QString::fromUtf8(c.statusAfter));
+  waitForSave();
+  EXPECT_TRUE(files.errors.isEmpty()) << files.errors.join(' ').toStdString();
+  EXPECT_EQ(hashOfFile(file("first.kestrelle")), atSave);
+  EXPECT_EQ(hashOfFile(file(c.heldAfter)), asked);
+  EXPECT_EQ(computeStateHash(fixture.sim) == other, c.opensOther);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorldFilesWindow, ASaveInProgress,
+    ::testing::Values(WhileSaving{"SaveAgain",
+                                  [](WorldFilesWindow& t) {
+                                    t.files.paths = {t.file("second.kestrelle")};
+                                    t.fixture.window.worldFiles->mFileSave->trigger();
+                                  },
+                                  true, "Saved first.kestrelle", "second.kestrelle", false},
+                      WhileSaving{"Close", [](WorldFilesWindow& t) { EXPECT_TRUE(t.fixture.window.close()); }, false,
+                                  "Saved first.kestrelle", "last-session.kestrelle", false},
+                      WhileSaving{"Open",
+                                  [](WorldFilesWindow& t) {
+                                    t.files.paths = {t.file("other.kestrelle")};
+                                    t.fixture.window.worldFiles->mFileOpen->trigger();
+                                  },
+                                  false, "other.kestrelle", "last-session.kestrelle", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Without a folder for the last session the world cannot be kept quietly, so closing asks.
 TEST_F(WorldFilesWindow, ClosingAWorldThatCannotBeKeptAsksAfterAMinuteOfEvolution) {
@@ -199,19 +327,6 @@ TEST_F(WorldFilesWindow, ClosingAWorldThatCannotBeKeptAsksAfterAMinuteOfEvolutio
   EXPECT_TRUE(QFile::exists(file("closing.kestrelle")));
   EXPECT_EQ(files.asked, (std::vector<std::string>{"unsaved", "unsaved", "save"}));
 }
-
-/// The state hash of the world in `path`, loaded beside the window's.
-uint64_t hashOfFile(const QString& path) {
-  SeededRandom random(3);
-  ManualClock clock(0);
-  Simulation world(random, clock);
-  WorldFileExtras extras;
-  const auto error = loadWorldFile(path.toStdString(), world, random, extras);
-  EXPECT_FALSE(error) << *error;
-  return computeStateHash(world);
-}
-
-QString fileField(const QString& statusText) { return statusText.split(QStringLiteral("   ")).last(); }
 
 /// How the world came to be the one running when the window closes.
 struct ClosingCase {
@@ -372,6 +487,7 @@ TEST_F(WorldFilesWindow, TheStatusLineNamesTheFileMarksUnsavedChangesAndTellsOfA
   EXPECT_EQ(fileField(run.statusText()), QStringLiteral("Untitled"));
   files.paths = {file("w.kestrelle")};
   fixture.window.worldFiles->mFileSave->trigger();
+  waitForSave();
   EXPECT_EQ(fileField(run.statusLine->text()), QStringLiteral("Saved w.kestrelle"));
   tick(1);
   wall += std::chrono::seconds(3);
@@ -396,9 +512,11 @@ TEST_F(WorldFilesWindow, AFailedAutosaveIsShownUntilOneSucceeds) {
   ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("autosave.kestrelle")));  // a folder in the save's place
   tick(1);
   worldFiles.autosave();
+  waitForSave();
   EXPECT_EQ(fileField(run.statusText()), failed);
   ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("autosave.kestrelle")));
   worldFiles.autosave();
+  waitForSave();
   EXPECT_FALSE(run.statusText().contains(failed)) << run.statusText().toStdString();
   EXPECT_TRUE(QFile::exists(worldFiles.autosavePath()));
 
@@ -457,6 +575,7 @@ TEST_F(WorldFilesWindow, ARunThatDidNotCloseCleanlyIsOfferedItsAutosaveWithWhenT
   fixture.window.worldFiles->enableAutosave(folder.path());
   tick(5);
   fixture.window.worldFiles->autosave();
+  waitForSave();
   const uint64_t autosaved = computeStateHash(fixture.sim);
   const AutosaveFacts facts{savedAt, fixture.window.runControl->ticks(), fixture.sim.population};
   ASSERT_GT(facts.population, 0);
@@ -496,6 +615,7 @@ TEST_P(StaleAutosave, IsNotOfferedAfterACrashBeforeTheFirstAutosaveOfTheRun) {
   fixture.window.worldFiles->enableAutosave(folder.path());
   tick(5);
   fixture.window.worldFiles->autosave();
+  waitForSave();
   const uint64_t autosaved = computeStateHash(fixture.sim);
   if (runs.firstClosesCleanly) {
     ASSERT_TRUE(fixture.window.close());

@@ -126,7 +126,7 @@ QString TimeMachine::restore(uint32_t id, uint64_t tick) {
   run_.setPaused(true);
   // Where the world stands now stays reachable, with its picture.
   keepThumbnail(store_.currentBranch(), run_.ticks());
-  WorldFileExtras restored;
+  WorldFileExtras restored = extras();  // where the world stands, kept first; then the keyframe's
   if (const auto problem = store_.goBack(id, sim_, *generator_, restored)) return message_ = QString::fromStdString(*problem);
   const Keyframe& k = *store_.keyframe(id);
   restoring_ = true;

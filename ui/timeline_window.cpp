@@ -17,12 +17,12 @@
 #include <functional>
 
 namespace {
-constexpr int kLeftMargin = 12, kRightMargin = 12, kTopMargin = 10;
+constexpr int kLeftMargin = 12, kRightMargin = 16, kTopMargin = 10;
 constexpr int kCurveHeight = 150;
 constexpr int kMarkHeight = 8;   ///< a keyframe's mark below the curve
 constexpr int kMarkReach = 4;    ///< pixels either side of a mark that hover it
 constexpr int kTreeGap = 18;     ///< between the curve's marks and the first branch
-constexpr int kRowHeight = 16;
+constexpr int kRowHeight = 20;
 constexpr int kEndRadius = 4;
 constexpr int kEndReach = 7;     ///< pixels around a branch's end that click it
 constexpr int kRefreshMs = 500;
@@ -165,7 +165,7 @@ void TimelineChart::paintTree(QPainter& painter) const {
     painter.drawEllipse(QPoint(to, y), kEndRadius, kEndRadius);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(current ? kCurrentColour : kCurveColour);
-    painter.drawText(QPoint(std::min(to + 8, width() - 70), y + 4), QStringLiteral("Branch %1").arg(b.id));
+    painter.drawText(QPoint(from + 6, y - 4), QStringLiteral("Branch %1").arg(b.id));
   }
 }
 
@@ -234,7 +234,7 @@ TimelineWindow::TimelineWindow(TimeMachine& machine, const Simulation& sim, QWid
     if (isVisible()) refresh();
   });
   refreshTimer_->start();
-  resize(760, 400);
+  resize(760, 340);
 }
 
 QString TimelineWindow::summary() const {

@@ -88,7 +88,9 @@ TEST_F(RunClockFixture, ASetReadingIsWhereTheClockGoesOnFrom) {
     if (c.simulated) rc.runSimulated();
     rc.setReading(c.set);
     const double expected = std::fmod(c.set, 86400.0);
-    if (c.simulated) EXPECT_EQ(rc.reading(), expected) << c.set;
+    if (c.simulated) {
+      EXPECT_EQ(rc.reading(), expected) << c.set;
+    }
     EXPECT_NEAR(rc.reading(), expected, 1e-3) << c.set;
     rc.advance(0.25);
     w.advance(0.25);

@@ -15,6 +15,7 @@
 #include "ui/world_view.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
@@ -83,7 +84,11 @@ void TimeMachine::clear() {
 void TimeMachine::keepThumbnail(uint32_t branch, uint64_t tick) {
   const QImage& picture = view_.picture();
   if (picture.isNull()) return;
-  thumbnails_[{branch, tick}] = picture.scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation).save(&buffer, "PNG");
+  thumbnails_[{branch, tick}] = png;
   dropLostThumbnails();
 }
 
@@ -97,9 +102,9 @@ void TimeMachine::dropLostThumbnails() {
   });
 }
 
-const QImage* TimeMachine::thumbnail(uint32_t branch, uint64_t tick) const {
+QImage TimeMachine::thumbnail(uint32_t branch, uint64_t tick) const {
   const auto found = thumbnails_.find({branch, tick});
-  return found == thumbnails_.end() ? nullptr : &found->second;
+  return found == thumbnails_.end() ? QImage() : QImage::fromData(found->second, "PNG");
 }
 
 QString TimeMachine::goTo(uint64_t tick) {

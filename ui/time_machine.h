@@ -8,6 +8,7 @@
 #include "core/population_history.h"
 #include "simulation/keyframe_store.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -97,8 +98,8 @@ public:
   /// The population curves of the futures the world left: every branch's but the current one's,
   /// and the current one's own when the world went back along it.
   std::vector<std::vector<PopulationSample>> otherBranchCurves() const;
-  /// The view as it stood at a keyframe of `branch` at `tick`, if one was taken.
-  const QImage* thumbnail(uint32_t branch, uint64_t tick) const;
+  /// The view as it stood at a keyframe of `branch` at `tick`; a null image when none was taken.
+  QImage thumbnail(uint32_t branch, uint64_t tick) const;
 
   void showTimeline();
   TimelineWindow* timeline() const { return timeline_; }
@@ -126,7 +127,8 @@ private:
   WorldFiles& files_;
   std::unique_ptr<QSettings> settings_;
   KeyframeStore store_;
-  std::map<std::pair<uint32_t, uint64_t>, QImage> thumbnails_;
+  /// Small pictures of the view at the keyframes, kept as PNG: a few kilobytes each however many.
+  std::map<std::pair<uint32_t, uint64_t>, QByteArray> thumbnails_;
   std::optional<uint64_t> thumbnailPending_;
   TimelineWindow* timeline_ = nullptr;
   QString message_;

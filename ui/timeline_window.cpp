@@ -200,14 +200,14 @@ void TimelineChart::leaveEvent(QEvent*) { thumbnail_->hide(); }
 
 void TimelineChart::showThumbnail(QPoint pixel) {
   const auto mark = markAt(pixel);
-  const QImage* picture = mark ? machine_.thumbnail(mark->first, mark->second) : nullptr;
-  if (!picture) {
+  const QImage picture = mark ? machine_.thumbnail(mark->first, mark->second) : QImage();
+  if (picture.isNull()) {
     thumbnail_->hide();
     return;
   }
-  thumbnail_->setPixmap(QPixmap::fromImage(*picture));
+  thumbnail_->setPixmap(QPixmap::fromImage(picture));
   thumbnail_->adjustSize();
-  thumbnail_->move(mapToGlobal(QPoint(xOfTick(mark->second) + 8, curveBottom() - picture->height())));
+  thumbnail_->move(mapToGlobal(QPoint(xOfTick(mark->second) + 8, curveBottom() - picture.height())));
   thumbnail_->show();
 }
 

@@ -33,6 +33,8 @@ public:
   std::optional<QPoint> branchEndPoint(uint32_t branch) const;
   /// The tick a drag would go to, shown while the button is held.
   std::optional<uint64_t> draggedTick() const { return dragged_; }
+  /// The small picture shown while a keyframe's mark is hovered.
+  QLabel* thumbnail() const { return thumbnail_; }
   /// The keyframe mark under a pixel, if any: its branch and tick.
   std::optional<std::pair<uint32_t, uint64_t>> markAt(QPoint pixel) const;
 

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -161,6 +162,28 @@ TEST_F(TimelineFixture, AClickOnTheChartGoesToTheTickUnderIt) {
   EXPECT_EQ(run.ticks(), expected);
   EXPECT_EQ(stateHashText(hash()), stateHashText(hashAt[expected]));
   EXPECT_FALSE(chart.draggedTick());
+}
+
+TEST_F(TimelineFixture, HoveringAKeyframesMarkShowsTheViewAsItWasThere) {
+  runTicks(RunSpeed::Fast, 200);
+  TimelineWindow& t = timeline();
+  TimelineChart& chart = *t.chart();
+  chart.resize(800, 300);
+  const Keyframe* k = keyframeBefore(200);
+  ASSERT_NE(k, nullptr);
+  const QImage picture = machine.thumbnail(k->branch, k->tick);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width(), 160);
+  const QPoint mark(chart.xOfTick(k->tick), 160);
+  ASSERT_EQ(chart.markAt(mark), std::pair(k->branch, k->tick));
+  const auto hover = [&](QPoint pixel) {
+    QMouseEvent move(QEvent::MouseMove, pixel, chart.mapToGlobal(pixel), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &move);
+  };
+  hover(mark);
+  EXPECT_TRUE(chart.thumbnail()->isVisible());
+  hover(QPoint(chart.xOfTick(k->tick), 290));  // away from the marks
+  EXPECT_FALSE(chart.thumbnail()->isVisible());
 }
 
 TEST_F(TimelineFixture, ChangingTheWorldAfterGoingBackStartsABranchAndTheOldEndStaysReachable) {

@@ -107,32 +107,47 @@ QImage TimeMachine::thumbnail(uint32_t branch, uint64_t tick) const {
   return found == thumbnails_.end() ? QImage() : QImage::fromData(found->second, "PNG");
 }
 
-QString TimeMachine::goTo(uint64_t tick) {
-  if (!enabled()) return message_ = QStringLiteral("Going back needs the world's own random source.");
-  store_.finishPending();
-  const Keyframe* k = store_.keyframeAtOrBefore(store_.currentBranch(), tick);
-  if (!k) return message_ = QStringLiteral("No keyframe is kept at or before tick %1.").arg(ticksText(tick));
-  return restore(k->id, tick);
+// A click in the Timeline during a fast run comes in a tick's yield: it is carried out when the tick ends.
+void TimeMachine::goTo(uint64_t tick) {
+  busy_.runWhenFree("timeline", [this, tick] { goToNow(tick); });
 }
 
-QString TimeMachine::goToBranchEnd(uint32_t branch) {
-  if (!enabled()) return message_ = QStringLiteral("Going back needs the world's own random source.");
+void TimeMachine::goToBranchEnd(uint32_t branch) {
+  busy_.runWhenFree("timeline", [this, branch] { goToBranchEndNow(branch); });
+}
+
+void TimeMachine::goToNow(uint64_t tick) {
+  if (!enabled()) return setMessage(QStringLiteral("Going back needs the world's own random source."));
+  store_.finishPending();
+  // Beyond where the branch reached there is nothing to return to.
+  if (const Branch* b = store_.branch(store_.currentBranch())) tick = std::min(tick, b->latestTick);
+  const Keyframe* k = store_.keyframeAtOrBefore(store_.currentBranch(), tick);
+  if (!k) return setMessage(QStringLiteral("No keyframe is kept at or before tick %1.").arg(ticksText(tick)));
+  restore(k->id, tick);
+}
+
+void TimeMachine::goToBranchEndNow(uint32_t branch) {
+  if (!enabled()) return setMessage(QStringLiteral("Going back needs the world's own random source."));
   store_.finishPending();
   const Branch* b = store_.branch(branch);
   const Keyframe* k = b ? store_.keyframeAtOrBefore(branch, b->latestTick) : nullptr;
-  if (!k) return message_ = QStringLiteral("No keyframe of that branch is kept.");
-  return restore(k->id, k->tick);
+  if (!k) return setMessage(QStringLiteral("No keyframe of that branch is kept."));
+  restore(k->id, k->tick);
 }
 
-// Going back waits for a tick or a command that runs to its end; the world then stays paused
-// where it went, for the user to look at it or change it.
-QString TimeMachine::restore(uint32_t id, uint64_t tick) {
-  if (busy_.busy()) return message_ = QStringLiteral("The world is busy; try again when it is done.");
+void TimeMachine::setMessage(const QString& text) {
+  message_ = text;
+  refreshTimeline();
+}
+
+// The world stays paused where it went, for the user to look at it or change it.
+void TimeMachine::restore(uint32_t id, uint64_t tick) {
   run_.setPaused(true);
   // Where the world stands now stays reachable, with its picture.
   keepThumbnail(store_.currentBranch(), run_.ticks());
   WorldFileExtras restored = extras();  // where the world stands, kept first; then the keyframe's
-  if (const auto problem = store_.goBack(id, sim_, *generator_, restored)) return message_ = QString::fromStdString(*problem);
+  if (const auto problem = store_.goBack(id, sim_, *generator_, restored))
+    return setMessage(QString::fromStdString(*problem));
   const Keyframe& k = *store_.keyframe(id);
   restoring_ = true;
   clipboard_ = restored.clipboard.value_or(LifeCell{});
@@ -154,7 +169,6 @@ QString TimeMachine::restore(uint32_t id, uint64_t tick) {
   restoring_ = false;
   dropLostThumbnails();
   refreshTimeline();
-  return message_;
 }
 
 // The ticks run as a fast run runs them: the same host, its repaints and yields, on the simulated

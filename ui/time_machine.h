@@ -74,10 +74,11 @@ public:
 
   /// Takes the world to `tick` of the current branch: back to the latest keyframe at or before
   /// it, then on to `tick` on the simulated clock where the run after that keyframe can be
-  /// replayed exactly. The world is paused there. Returns what the Timeline says of it.
-  QString goTo(uint64_t tick);
+  /// replayed exactly (never beyond where the branch reached). The world is paused there;
+  /// message() says where it is when that is not `tick`. Waits for a running tick to end.
+  void goTo(uint64_t tick);
   /// Takes the world to the latest keyframe of `branch`.
-  QString goToBranchEnd(uint32_t branch);
+  void goToBranchEnd(uint32_t branch);
   /// What the last going back said (empty when the world stands where it was asked to).
   const QString& message() const { return message_; }
 
@@ -108,8 +109,11 @@ private:
   WorldFileExtras extras() const;
   RunClock& clock() const;
   void loadSettings();
+  void goToNow(uint64_t tick);
+  void goToBranchEndNow(uint32_t branch);
+  void setMessage(const QString& text);
   /// Back to keyframe `id`, and on by replay to `tick` when the run after it allows.
-  QString restore(uint32_t id, uint64_t tick);
+  void restore(uint32_t id, uint64_t tick);
   void replayTo(uint64_t tick, double clockSeconds);
   void keepThumbnail(uint32_t branch, uint64_t tick);
   void dropLostThumbnails();

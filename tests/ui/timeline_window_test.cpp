@@ -24,6 +24,7 @@
 
 #include "ui/custom_plot.h"
 
+#include <chrono>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,22 @@ TEST(Timeline, GoingBetweenKeyframesReplaysOnlyARunOnTheSimulatedClock) {
   }
 }
 
+// In a fast run the window's events come in the ticks' yields: going back waits for the tick's end.
+TEST_F(TimelineFixture, GoingBackAskedForDuringATickHappensWhenTheTickEnds) {
+  runTicks(RunSpeed::Fast, 200);
+  const Keyframe* k = keyframeBefore(150);
+  ASSERT_NE(k, nullptr);
+  const Keyframe kept = *k;
+  auto now = std::chrono::steady_clock::now();
+  run.wallTime = [&now] { return now += std::chrono::milliseconds(20); };  // every yield handles events
+  QTimer::singleShot(0, &window, [&] { timeline().goTo(kept.tick); });
+  run.setPaused(false);
+  run.runFastSlice(50);
+  EXPECT_EQ(run.ticks(), kept.tick);
+  EXPECT_EQ(stateHashText(hash()), stateHashText(kept.stateHash));
+  EXPECT_TRUE(run.paused());
+}
+
 TEST_F(TimelineFixture, AClickOnTheChartGoesToTheTickUnderIt) {
   runTicks(RunSpeed::Fast, 200, 145, 155);
   TimelineWindow& t = timeline();
@@ -247,6 +264,22 @@ TEST_F(TimelineFixture, SaveBranchWritesAWorldFileOfTheBranchsLatestKeyframe) {
   ASSERT_FALSE(loadWorldFile(path.toStdString(), other, otherRandom, extras));
   EXPECT_EQ(stateHashText(computeStateHash(other)), stateHashText(latest->stateHash));
   EXPECT_EQ(extras.tick, latest->tick);
+}
+
+// Without a list to choose from, the branch is named by its number or its text.
+TEST_F(TimelineFixture, AChoiceFromAListIsAnsweredByNumberOrText) {
+  const QStringList items = {QStringLiteral("Branch 1: from tick 0 to tick 300"), QStringLiteral("Branch 2: from tick 100 to tick 250")};
+  struct Case {
+    QString answer;
+    int chosen;
+  };
+  for (const Case& c : {Case{"2", 1}, Case{" 1 ", 0}, Case{items[1], 1}, Case{"", -1}, Case{"0", -1}, Case{"3", -1},
+                        Case{"1.5", -1}, Case{"Branch 9", -1}}) {
+    dialogs.answers = {c.answer};
+    EXPECT_EQ(dialogs.askItem("Save Branch", "Which?", items, 0), c.chosen) << c.answer.toStdString();
+  }
+  EXPECT_TRUE(dialogs.asked.back().prompt.contains(QStringLiteral("2. ") + items[1]));
+  EXPECT_EQ(dialogs.asked.back().defaultText, items[0]);
 }
 
 TEST_F(TimelineFixture, SettingsAreAskedKeptAndShown) {

@@ -30,15 +30,23 @@ void RunClock::runSimulated() {
 void RunClock::runOnWall() {
   if (!simulated_) return;
   simulated_ = false;
-  const double wanted = double(simulatedClock_.secondsSinceMidnight());
-  const double wall = double(wall_.secondsSinceMidnight());
-  // The offset is kept within half a day either way, so a fast run that crossed midnight
-  // carries on from the reading it reached.
-  double offset = timeOfDay(wanted - wall);
-  if (offset > kSecondsPerDay / 2) offset -= kSecondsPerDay;
-  offset_ = offset;
+  setReading(double(simulatedClock_.secondsSinceMidnight()));
 }
 
 void RunClock::advance(double seconds) {
   if (simulated_) simulatedClock_.advance(seconds);
+}
+
+double RunClock::reading() { return simulated_ ? simulatedClock_.seconds() : wallReading(); }
+
+void RunClock::setReading(double seconds) {
+  if (simulated_) {
+    simulatedClock_.set(timeOfDay(seconds));
+    return;
+  }
+  // The offset is kept within half a day either way, so a fast run that crossed midnight
+  // carries on from the reading it reached.
+  double offset = timeOfDay(seconds - double(wall_.secondsSinceMidnight()));
+  if (offset > kSecondsPerDay / 2) offset -= kSecondsPerDay;
+  offset_ = offset;
 }

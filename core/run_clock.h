@@ -17,6 +17,12 @@ public:
   void runOnWall();
   /// Moves the simulated reading on (wrapping at midnight); nothing while on the wall clock.
   void advance(double seconds);
+  /// The reading as this clock keeps it, before it is rounded to the float the simulation reads.
+  double reading();
+  /// Makes the reading `seconds` (since midnight) from now on: on the simulated clock exactly,
+  /// on the wall clock by shifting the wall readings (a world returned to an earlier moment
+  /// goes on from that moment's reading).
+  void setReading(double seconds);
   /// What the wall readings are shifted by, seconds.
   double wallOffset() const { return offset_; }
 

@@ -94,6 +94,10 @@ public:
   /// that where it stood stays reachable). Nothing when the latest keyframe is of this tick.
   void keyframeNow(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras);
 
+  /// The tick of the keyframe being made, if one is.
+  std::optional<uint64_t> pendingTick() const {
+    return job_.running() ? std::optional<uint64_t>(pending_.tick) : std::nullopt;
+  }
   /// Every keyframe kept, of every branch, in the order taken.
   const std::vector<Keyframe>& keyframes() const { return keyframes_; }
   const Keyframe* keyframe(uint32_t id) const;

@@ -7,6 +7,7 @@
 #include "ui/pointer_actions.h"
 #include "ui/program_version.h"
 #include "ui/run_control.h"
+#include "ui/time_machine.h"
 #include "ui/view_menu.h"
 #include "ui/view_painter.h"
 #include "ui/virtual_keys.h"
@@ -74,10 +75,23 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* gen
   painter_ = std::make_unique<ViewPainter>(sim_, *picLife);
   runControl = new RunControl(sim_, *this, *tmrMultiTask, busy_, *this);
   worldFiles = new WorldFiles(*this, sim_, generator, busy_, *runControl, clipboardCell);
-  worldFiles->opened = [this] { showOpenedWorld(); };
-  runControl->afterTick = [this] { worldFiles->tickEnded(); };
   viewMenu = new ViewMenu(*this, sim_, *runControl, *painter_, *picLife);
   viewMenu->viewChanged = [this] { showStillWorld(); };
+  timeMachine = new TimeMachine({*this, sim_, generator, *runControl, busy_, *this, clipboardCell, *picLife, *dialogs_, *worldFiles});
+  worldFiles->opened = [this] {
+    timeMachine->clear();
+    showOpenedWorld();
+  };
+  runControl->afterTick = [this] {
+    worldFiles->tickEnded();
+    timeMachine->afterTick();
+  };
+  timeMachine->worldRestored = [this] {
+    showOpenedWorld();
+    runControl->refreshStatus();
+  };
+  viewMenu->otherBranchCurves = [this] { return timeMachine->otherBranchCurves(); };
+  connect(viewMenu->timelineItem, &QAction::triggered, timeMachine, &TimeMachine::showTimeline);
   helpMenu = new HelpMenu(*this);
   formInitialize();
 }
@@ -226,6 +240,7 @@ void formLife::formResize() {
   computeActiveWindow(sim_);
   picLife->clear();
   drawGrid();
+  noteChange();
 }
 
 // A minimised window has no inner area: the layout then stops at its floors.
@@ -305,6 +320,14 @@ void formLife::mChkZoomFactorClick() {
   }
   showZoomItem();
   formResize();
+}
+
+// A change made while a tick runs (a relayout in its yield) is noted once the tick has ended, so
+// that a keyframe never holds half a tick.
+void formLife::noteChange() {
+  if (!worldStarted_) return;
+  if (busy_.busy()) busy_.runWhenFree("note change", [this] { timeMachine->afterChange(); });
+  else timeMachine->afterChange();
 }
 
 void formLife::showZoomItem() {

@@ -30,6 +30,7 @@ class QPushButton;
 class QTimer;
 class RunControl;
 class SeededRandom;
+class TimeMachine;
 class ViewMenu;
 class ViewPainter;
 class WorldFiles;
@@ -72,6 +73,7 @@ public:
   WorldFiles* worldFiles;  ///< the File menu and the automatic save
   ViewMenu* viewMenu;      ///< the population graph, the inspector and the export
   HelpMenu* helpMenu;      ///< the keys and gestures, About
+  TimeMachine* timeMachine;  ///< keyframes of the run, the Timeline, branches
   const ViewPainter& viewPainter() const { return *painter_; }
 
   // The window's events, in start-up order; Qt raises them, tests may call them directly.
@@ -142,6 +144,8 @@ private:
   /// After a command: while no tick will draw soon (paused, or not started), the view, the
   /// counters and the status line show what the command did.
   void showStillWorld();
+  /// A change from outside the run was made to a started world: the time machine notes it.
+  void noteChange();
   /// The zoom item's checked state and caption, from the zoom factor.
   void showZoomItem();
   double randomRestartCount();

@@ -53,6 +53,7 @@ void formLife::seedWithProgress(double n) {
 void formLife::ruleItemClick(Rule rule) {
   sim_.rules.flip(rule);
   ruleItems_[int(rule)]->setChecked(sim_.rules[rule]);
+  noteChange();
   if (!isInvertRule(rule)) return;
   applyPalette();
   drawGrid();

@@ -68,6 +68,7 @@ void formLife::drawWorldAsItStands() {
 }
 
 void formLife::showStillWorld() {
+  noteChange();
   if (tmrMultiTask->isActive() && !runControl->paused()) return;  // the next tick draws it
   drawWorldAsItStands();
   runControl->refreshStatus();

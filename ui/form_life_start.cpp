@@ -4,6 +4,7 @@
 #include "core/world.h"
 #include "ui/form_life.h"
 #include "ui/run_control.h"
+#include "ui/time_machine.h"
 #include "ui/view_menu.h"
 #include "ui/world_files.h"
 #include "ui/world_view.h"
@@ -23,6 +24,7 @@ void formLife::formActivate() {
 }
 
 void formLife::postInitialize(double n) {
+  timeMachine->clear();
   clearWorld(sim_);
   viewMenu->worldStarted();
   picLife->clear();

@@ -139,10 +139,33 @@ void PopulationGraph::update(const PopulationHistory& history, const TraitHistor
     plot_->graph(3 + k)->setData(minutes, QVector<double>(rates.begin(), rates.end()), true);
   }
   firstMinute_ = n > 0 ? minutes.front() : 0;
-  lastMinute_ = n > 0 ? minutes.back() : 0;
+  lastMinute_ = std::max(n > 0 ? minutes.back() : 0, branchLastMinute_);
   traitSamples_ = traits.samples();
   plotTrait();
   applyTimeWindow();
+}
+
+void PopulationGraph::showBranches(const std::vector<std::vector<PopulationSample>>& curves) {
+  if (curves == branchCurves_) return;
+  branchCurves_ = curves;
+  for (QCPGraph* graph : branchGraphs_) plot_->removeGraph(graph);
+  branchGraphs_.clear();
+  branchLastMinute_ = 0;
+  int32_t PopulationSample::*const counts[] = {&PopulationSample::plants, &PopulationSample::animals,
+                                               &PopulationSample::population};
+  for (const std::vector<PopulationSample>& curve : curves) {
+    QVector<double> minutes;
+    for (const PopulationSample& s : curve) minutes.push_back(s.seconds() / 60);
+    if (!minutes.isEmpty()) branchLastMinute_ = std::max(branchLastMinute_, minutes.back());
+    for (int k = 0; k < 3; ++k) {
+      QVector<double> values;
+      for (const PopulationSample& s : curve) values.push_back(s.*counts[k]);
+      QCPGraph* graph = plot_->addGraph(counts_->axis(QCPAxis::atBottom), counts_->axis(QCPAxis::atLeft));
+      graph->setPen(QPen(kCountLines[k].colour, 1, Qt::DashLine));
+      graph->setData(minutes, values, true);
+      branchGraphs_.push_back(graph);
+    }
+  }
 }
 
 void PopulationGraph::plotTrait() {

@@ -4,6 +4,7 @@
 // trait's mean and spread for plants and for animals, over the world's whole history or its last
 // minutes.
 
+#include "core/population_history.h"
 #include "core/trait_history.h"
 
 #include <QWidget>
@@ -23,6 +24,12 @@ public:
 
   /// Plots the histories' samples and redraws.
   void update(const PopulationHistory& history, const TraitHistory& traits = TraitHistory());
+
+  /// The population curves of other branches of the run (the futures the world left when it went
+  /// back), drawn dashed in the colours of the world's own; none hides them.
+  void showBranches(const std::vector<std::vector<PopulationSample>>& curves);
+  /// The dashed graphs, three (plants, animals, total) per branch shown.
+  const std::vector<class QCPGraph*>& branchGraphs() const { return branchGraphs_; }
 
   /// The trait the Traits panel shows.
   void showTrait(Trait trait);
@@ -49,4 +56,7 @@ private:
   QSpinBox* minutes_;
   double firstMinute_ = 0;  ///< simulated time of the oldest sample, minutes
   double lastMinute_ = 0;   ///< simulated time of the newest sample, minutes
+  std::vector<std::vector<PopulationSample>> branchCurves_;
+  std::vector<QCPGraph*> branchGraphs_;
+  double branchLastMinute_ = 0;  ///< the newest of the other branches' samples, minutes
 };

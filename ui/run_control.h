@@ -51,7 +51,7 @@ public:
   std::function<std::chrono::steady_clock::time_point()> wallTime = [] { return std::chrono::steady_clock::now(); };
 
   /// The run's clock, which the simulation reads; the melodies must read it too.
-  Clock& runClock() { return clock_; }
+  RunClock& runClock() { return clock_; }
   bool paused() const { return paused_; }
   RunSpeed speed() const { return speed_; }
   void setPaused(bool paused);

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/numbers.h"
 
@@ -13,6 +14,22 @@ constexpr int kPromptWidthInCharacters = 50;  ///< a long prompt line wraps at a
 }  // namespace
 
 double typedNumber(const QString& text) { return parseLeadingNumber(text.toStdString()).value_or(0); }
+
+int TextInputDialogs::askItem(const QString& title, const QString& prompt, const QStringList& items, int current) {
+  QString listed = prompt;
+  for (qsizetype i = 0; i < items.size(); ++i) listed += QStringLiteral("\r\n%1. %2").arg(i + 1).arg(items[i]);
+  const QString answer = askText(title, listed, items.value(current)).trimmed();
+  if (answer.isEmpty()) return -1;
+  if (const qsizetype exact = items.indexOf(answer); exact >= 0) return int(exact);
+  const double number = typedNumber(answer);
+  return number >= 1 && number <= double(items.size()) && number == std::floor(number) ? int(number) - 1 : -1;
+}
+
+int QtTextInputDialogs::askItem(const QString& title, const QString& prompt, const QStringList& items, int current) {
+  bool chosen = false;
+  const QString item = QInputDialog::getItem(parent_, title, prompt, items, current, false, &chosen);
+  return chosen ? int(items.indexOf(item)) : -1;
+}
 
 QString QtTextInputDialogs::askText(const QString& title, const QString& prompt, const QString& defaultText) {
   QString prompted = prompt;

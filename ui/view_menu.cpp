@@ -38,6 +38,7 @@ ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, 
   populationGraphItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   inspectItem = menu->addAction(QStringLiteral("&Inspect"));
   speciesItem = menu->addAction(QStringLiteral("&Species"));
+  timelineItem = menu->addAction(QStringLiteral("&Timeline"));
   colourBySpeciesItem = menu->addAction(QStringLiteral("&Colour by Species"));
   colourBySpeciesItem->setCheckable(true);
   menu->addSeparator();
@@ -70,7 +71,7 @@ void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
   const bool graphVisible = graph_ && graph_->isVisible();
   const bool speciesVisible = speciesWindow_ && speciesWindow_->isVisible();
   if ((graphVisible || speciesVisible) && graphUpdateDue()) {
-    if (graphVisible) graph_->update(history(), sim_.observation.traits);
+    if (graphVisible) updateGraph();
     if (speciesVisible) speciesWindow_->refresh();
     samplesSinceGraphUpdate_ = 0;
     graphUpdated_ = run_.wallTime();
@@ -84,7 +85,7 @@ void ViewMenu::worldStarted() {
 }
 
 void ViewMenu::worldReplaced() {
-  if (graph_ && graph_->isVisible()) graph_->update(history(), sim_.observation.traits);
+  if (graph_ && graph_->isVisible()) updateGraph();
   // Another world's species share the ids but nothing else: the choice goes.
   if (speciesWindow_) speciesWindow_->selectSpecies(0);
   highlightSpecies(0);
@@ -101,6 +102,11 @@ bool ViewMenu::graphUpdateDue() const {
          run_.wallTime() - graphUpdated_ >= kFastGraphUpdateInterval;
 }
 
+void ViewMenu::updateGraph() {
+  graph_->showBranches(otherBranchCurves ? otherBranchCurves() : std::vector<std::vector<PopulationSample>>());
+  graph_->update(history(), sim_.observation.traits);
+}
+
 bool ViewMenu::takeClick(Qt::MouseButton button, QPointF pixel) {
   if (button != Qt::LeftButton) return false;
   const NextLeftClick next = nextLeftClick_;
@@ -115,7 +121,7 @@ bool ViewMenu::takeClick(Qt::MouseButton button, QPointF pixel) {
 
 void ViewMenu::showPopulationGraph() {
   if (!graph_) graph_ = new PopulationGraph(&window_);
-  graph_->update(history(), sim_.observation.traits);
+  updateGraph();
   graph_->show();
   graph_->raise();
 }

@@ -14,12 +14,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMainWindow;
 class QMenu;
 class OrganismInspector;
 class PopulationHistory;
+struct PopulationSample;
 class PopulationGraph;
 class RunControl;
 class SpeciesHighlight;
@@ -40,11 +42,14 @@ public:
   QAction* populationGraphItem;  ///< Ctrl+G
   QAction* inspectItem;
   QAction* speciesItem;
+  QAction* timelineItem;  ///< opens the Timeline, which the window's time machine shows
   QAction* colourBySpeciesItem;  ///< checkable, off at the start
   QAction* exportItem;
 
   /// The world view must be drawn again as it stands (the strokes' colours changed).
   std::function<void()> viewChanged;
+  /// The population curves of the futures the world left, drawn dashed beside its own; none by default.
+  std::function<std::vector<std::vector<PopulationSample>>()> otherBranchCurves;
 
   /// After each scheduled repaint: a sample, and, when the view was drawn, the open windows
   /// brought up to date.
@@ -81,6 +86,8 @@ private:
   void exportFromMenu();
   OrganismInspector& ensureInspector();
   bool graphUpdateDue() const;
+  /// The graph shows the world's histories and the other branches' curves.
+  void updateGraph();
   void highlightSpecies(uint32_t species);
   void placeCopyAt(QPointF pixel);
 

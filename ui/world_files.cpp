@@ -59,13 +59,12 @@ std::optional<AutosaveFacts> readSessionMark(const QString& path) {
 void forkWorldQuickly(Simulation& sim) {
   useLargePagesForForking(sim.world.data(), sim.world.size() * sizeof(LifeCell));
 }
+}  // namespace
 
-/// The ticks the status line counts, and the clock's reading at the save.
 WorldFileExtras windowExtras(Simulation& sim, const LifeCell& clipboard, uint64_t ticks) {
   const double clock = std::fmod(double(readClock(sim)), 86400.0);
   return {clipboard, ticks, clock >= 0 ? clock : 0};
 }
-}  // namespace
 
 WorldFiles::WorldFiles(QMainWindow& window, Simulation& sim, SeededRandom* generator, BusyGate& busy, RunControl& run,
                        LifeCell& clipboard)

@@ -30,6 +30,12 @@ class RunControl;
 class SeededRandom;
 struct Simulation;
 
+struct WorldFileExtras;
+
+/// What the window saves beside the state: the clipboard cell, the ticks the status line counts
+/// and the clock's reading.
+WorldFileExtras windowExtras(Simulation& sim, const LifeCell& clipboard, uint64_t ticks);
+
 class WorldFiles : public QObject {
   Q_OBJECT
 public:
@@ -55,6 +61,7 @@ public:
 
   /// `dialogs`: null shows real Qt dialogs.
   void setDialogs(WorldFileDialogs* dialogs);
+  WorldFileDialogs& dialogs() const { return *dialogs_; }
   /// The world to start with instead of seeding (the program's command line).
   void openAtStart(const QString& path) { startPath_ = path; }
   /// Saves the running world every few minutes into `folder`, keeps the last session there,

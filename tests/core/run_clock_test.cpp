@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 struct RunClockFixture : ::testing::Test {
   ManualClock wall{1000};
@@ -73,4 +75,27 @@ TEST_F(RunClockFixture, AFastRunLaggingBehindTheWallClockKeepsANegativeOffset) {
   wall.set(0.5);  // just after the wall clock's midnight the reading is just before it
   EXPECT_NEAR(clock.secondsSinceMidnight(), 86399, 1e-2);
 }
+// A world returned to an earlier moment goes on from that moment's reading, on either clock; the
+// simulated reading is exact, so that a replay advances from the same double as the run did.
+TEST_F(RunClockFixture, ASetReadingIsWhereTheClockGoesOnFrom) {
+  struct Case {
+    bool simulated;
+    double set;
+  };
+  for (const Case c : {Case{true, 500.123456789}, Case{false, 500.25}, Case{true, 86400 + 3.5}, Case{false, 86399.5}}) {
+    ManualClock w{1000};
+    RunClock rc{w};
+    if (c.simulated) rc.runSimulated();
+    rc.setReading(c.set);
+    const double expected = std::fmod(c.set, 86400.0);
+    if (c.simulated) {
+      EXPECT_EQ(rc.reading(), expected) << c.set;
+    }
+    EXPECT_NEAR(rc.reading(), expected, 1e-3) << c.set;
+    rc.advance(0.25);
+    w.advance(0.25);
+    EXPECT_NEAR(rc.secondsSinceMidnight(), std::fmod(expected + 0.25, 86400.0), 2e-2) << c.set;
+  }
+}
+
 }  // namespace

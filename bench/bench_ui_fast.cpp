@@ -73,7 +73,8 @@ struct SeededWorld {
 /// would.
 class WindowSide {
 public:
-  WindowSide(double plants, double animals) : window_(world_.sim), run_(*window_.runControl) {
+  // Handed the generator as the program is, so that it keeps its keyframes as the program does.
+  WindowSide(double plants, double animals) : window_(world_.sim, nullptr, &world_.random), run_(*window_.runControl) {
     Simulation& sim = world_.sim;
     run_.setSpeed(RunSpeed::Fast);
     run_.setPaused(true);

@@ -23,7 +23,7 @@ void bmKeyframesAgainstABase(benchmark::State& state) {
     KeyframeStore store;
     const int keyframes = sized(kKeyframes, 2);
     for (int k = 0; k < keyframes; ++k) {
-      store.afterTick(w.sim, w.random, w.extras(), true);
+      store.afterTick(w.sim, w.random, [&] { return w.extras(); }, true);
       store.finishPending();
       for (int t = 0; t < int(kDefaultKeyframeTicks); ++t) runHeadlessTick(w.sim, w.host, w.clock);
     }

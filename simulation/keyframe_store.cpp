@@ -82,14 +82,14 @@ void KeyframeStore::beginBranch(uint32_t parent, const Keyframe* from, uint64_t 
   current_ = branches_.back().id;
 }
 
-void KeyframeStore::afterTick(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras,
-                              bool replayable) {
+void KeyframeStore::afterTick(const Simulation& sim, const SeededRandom& random, const ExtrasNow& extras,
+                              bool replayable, bool mayStart) {
   collect();
   const uint64_t tick = sim.observation.ticks;
   if (branches_.empty()) {
     beginBranch(0, nullptr, tick);
     lastKeyframeTick_ = tick;
-    startKeyframe(sim, random, extras);  // where the run begins
+    startKeyframe(sim, random, extras());  // where the run begins
   }
   if (wentBack_) leaveKeyframe();
   Branch& b = currentBranchRecord();
@@ -100,7 +100,8 @@ void KeyframeStore::afterTick(const Simulation& sim, const SeededRandom& random,
     // While a keyframe is being made, what happens belongs to the run after it.
     if (!job_.running()) markInterval(false);
   }
-  if (!job_.running() && tick >= lastKeyframeTick_ + settings_.everyTicks) startKeyframe(sim, random, extras);
+  if (mayStart && !job_.running() && tick >= lastKeyframeTick_ + settings_.everyTicks)
+    startKeyframe(sim, random, extras());
 }
 
 void KeyframeStore::leaveKeyframe() {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ struct Branch {
 
 class KeyframeStore {
 public:
+  using ExtrasNow = std::function<WorldFileExtras()>;
+
   KeyframeStore();
   /// A keyframe still being made is abandoned.
   ~KeyframeStore();
@@ -81,9 +84,13 @@ public:
   /// keyframe, and starts the next when one is due and none is being made. `replayable` is false
   /// for a tick run on the wall clock or a change from outside (a command, a switch, a click):
   /// replaying from the last keyframe would not give it.
-  void afterTick(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras, bool replayable);
+  /// `extras` gives what a world file holds beside the state; it is asked only when a keyframe
+  /// is taken, so that a tick that takes none costs next to nothing.
+  /// `mayStart` false holds back a keyframe that is due until a later tick.
+  void afterTick(const Simulation& sim, const SeededRandom& random, const ExtrasNow& extras, bool replayable,
+                 bool mayStart = true);
   /// The same for a change from outside the run (a command, a switch, a placed organism).
-  void afterChange(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras) {
+  void afterChange(const Simulation& sim, const SeededRandom& random, const ExtrasNow& extras) {
     afterTick(sim, random, extras, false);
   }
   /// Takes in a keyframe the child has finished, if any; true when one was added.

@@ -26,6 +26,9 @@
 
 namespace {
 constexpr int kThumbnailWidth = 160;
+/// The least wall time between two keyframes of a fast run.
+constexpr std::chrono::seconds kFastKeyframeSpacing{1};
+constexpr int kThumbnailQuality = 85;  ///< JPEG: a few kilobytes, quickly made
 constexpr double kSecondsPerTick = 0.01;
 constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
 /// The settings' bounds: a keyframe at least every tick and at most every simulated day; between
@@ -62,15 +65,23 @@ WorldFileExtras TimeMachine::extras() const {
 
 void TimeMachine::afterTick() {
   if (!enabled() || restoring_) return;
-  store_.afterTick(sim_, *generator_, extras(), run_.speed() == RunSpeed::Fast);
+  const bool fast = run_.speed() == RunSpeed::Fast;
+  // A fast run passes 10 simulated seconds many times a wall second; a keyframe a second keeps
+  // what they cost (the fork, the pages it shares) small, and any tick after one replays exactly.
+  const auto now = run_.wallTime();
+  const bool mayStart = !fast || now - lastKeyframeStarted_ >= kFastKeyframeSpacing;
+  store_.afterTick(sim_, *generator_, [this] { return extras(); }, fast, mayStart);
   const std::optional<uint64_t> pending = store_.pendingTick();
-  if (pending && pending != thumbnailPending_) keepThumbnail(store_.currentBranch(), *pending);
+  if (pending && pending != thumbnailPending_) {
+    keepThumbnail(store_.currentBranch(), *pending);
+    lastKeyframeStarted_ = now;
+  }
   thumbnailPending_ = pending;
 }
 
 void TimeMachine::afterChange() {
   if (!enabled() || restoring_) return;
-  store_.afterChange(sim_, *generator_, extras());
+  store_.afterChange(sim_, *generator_, [this] { return extras(); });
 }
 
 void TimeMachine::clear() {
@@ -84,11 +95,12 @@ void TimeMachine::clear() {
 void TimeMachine::keepThumbnail(uint32_t branch, uint64_t tick) {
   const QImage& picture = view_.picture();
   if (picture.isNull()) return;
-  QByteArray png;
-  QBuffer buffer(&png);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
-  picture.scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation).save(&buffer, "PNG");
-  thumbnails_[{branch, tick}] = png;
+  // Kept small and made quickly: one is made for every keyframe, in a fast run several a second.
+  picture.scaledToWidth(kThumbnailWidth, Qt::FastTransformation).save(&buffer, "JPG", kThumbnailQuality);
+  thumbnails_[{branch, tick}] = jpeg;
   dropLostThumbnails();
 }
 
@@ -104,7 +116,7 @@ void TimeMachine::dropLostThumbnails() {
 
 QImage TimeMachine::thumbnail(uint32_t branch, uint64_t tick) const {
   const auto found = thumbnails_.find({branch, tick});
-  return found == thumbnails_.end() ? QImage() : QImage::fromData(found->second, "PNG");
+  return found == thumbnails_.end() ? QImage() : QImage::fromData(found->second, "JPG");
 }
 
 // A click in the Timeline during a fast run comes in a tick's yield: it is carried out when the tick ends.

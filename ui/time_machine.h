@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -131,8 +132,9 @@ private:
   WorldFiles& files_;
   std::unique_ptr<QSettings> settings_;
   KeyframeStore store_;
-  /// Small pictures of the view at the keyframes, kept as PNG: a few kilobytes each however many.
+  /// Small pictures of the view at the keyframes, kept as JPEG: a few kilobytes each however many.
   std::map<std::pair<uint32_t, uint64_t>, QByteArray> thumbnails_;
+  std::chrono::steady_clock::time_point lastKeyframeStarted_{};
   std::optional<uint64_t> thumbnailPending_;
   TimelineWindow* timeline_ = nullptr;
   QString message_;

@@ -19,7 +19,7 @@ struct RecordedWorld {
   explicit RecordedWorld(uint64_t every, std::size_t cap = kDefaultKeyframeMemory) {
     store.setSettings({every, cap});
     startHeadlessWorld(w.sim, 120, 20);
-    store.afterTick(w.sim, w.random, w.extras(), true);
+    store.afterTick(w.sim, w.random, [this] { return w.extras(); }, true);
     store.finishPending();
   }
   /// Runs `ticks` ticks, noting the state hash at the watched ticks.
@@ -27,7 +27,7 @@ struct RecordedWorld {
     for (int t = 0; t < ticks; ++t) {
       w.run(1);
       if (watched.count(w.tick)) hashAt[w.tick] = computeStateHash(w.sim);
-      store.afterTick(w.sim, w.random, w.extras(), replayable);
+      store.afterTick(w.sim, w.random, [this] { return w.extras(); }, replayable);
       store.finishPending();
     }
   }
@@ -84,7 +84,7 @@ TEST(KeyframeStore, AChangedFutureIsANewBranchAndTheOldOneStaysReachable) {
   EXPECT_EQ(r.store.path(first).back()->stateHash, firstEnd);
 
   r.w.sim.rules.checked[0] = !r.w.sim.rules.checked[0];  // a switch changed: the future differs
-  r.store.afterChange(r.w.sim, r.w.random, r.w.extras());
+  r.store.afterChange(r.w.sim, r.w.random, [&] { return r.w.extras(); });
   r.run(250);
   const uint32_t second = r.store.currentBranch();
   ASSERT_NE(second, first);

@@ -26,6 +26,12 @@ std::vector<uint8_t> childResult(uint64_t hash, bool alone, const std::vector<ui
   if (!compressed.empty()) std::memcpy(bytes.data() + kHashBytes + 1, compressed.data(), compressed.size());
   return bytes;
 }
+
+/// The item of `items` with this id, or nullptr; const as `items` is.
+template <class Items> auto* findById(Items& items, uint32_t id) {
+  const auto found = std::find_if(items.begin(), items.end(), [id](const auto& item) { return item.id == id; });
+  return found == items.end() ? nullptr : &*found;
+}
 }  // namespace
 
 KeyframeStore::KeyframeStore() { clear(); }
@@ -52,17 +58,11 @@ void KeyframeStore::clear() {
   memoryInUse_ = 0;
 }
 
-const Keyframe* KeyframeStore::keyframe(uint32_t id) const {
-  const auto found = std::find_if(keyframes_.begin(), keyframes_.end(), [id](const Keyframe& k) { return k.id == id; });
-  return found == keyframes_.end() ? nullptr : &*found;
-}
+const Keyframe* KeyframeStore::keyframe(uint32_t id) const { return findById(keyframes_, id); }
 
-const Branch* KeyframeStore::branch(uint32_t id) const {
-  const auto found = std::find_if(branches_.begin(), branches_.end(), [id](const Branch& b) { return b.id == id; });
-  return found == branches_.end() ? nullptr : &*found;
-}
+const Branch* KeyframeStore::branch(uint32_t id) const { return findById(branches_, id); }
 
-Branch& KeyframeStore::currentBranchRecord() { return *const_cast<Branch*>(branch(current_)); }
+Branch& KeyframeStore::currentBranchRecord() { return *findById(branches_, current_); }
 
 const Keyframe* KeyframeStore::latestOn(uint32_t branchId) const {
   const Keyframe* latest = nullptr;
@@ -118,7 +118,7 @@ void KeyframeStore::leaveKeyframe() {
 
 void KeyframeStore::markInterval(bool replays) {
   if (replays) return;
-  Keyframe* from = const_cast<Keyframe*>(keyframe(intervalFrom_));
+  Keyframe* from = findById(keyframes_, intervalFrom_);
   if (!from) return;
   if (from->branch == current_)
     from->replaysOn = false;
@@ -252,7 +252,7 @@ std::optional<std::string> KeyframeStore::goBack(uint32_t keyframeId, Simulation
   if (const auto problem = loadWorldPayload(*payload, sim, random, restored, k.stateHash))
     return "The keyframe at tick " + std::to_string(k.tick) + " could not be restored: " + *problem + ".";
   sim.observation.ticks = restored.tick;
-  if (Branch* left = const_cast<Branch*>(branch(current_)); left && !wentBack_) left->curve = curve;
+  if (Branch* left = findById(branches_, current_); left && !wentBack_) left->curve = curve;
   wentBack_ = true;
   standingAt_ = k.id;
   intervalFrom_ = k.id;

@@ -139,7 +139,8 @@ private:
   void startKeyframe(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras);
   bool takePending();
   void beginBranch(uint32_t parent, const Keyframe* from, uint64_t tick);
-  /// The world runs on from the keyframe it went back to: on its branch from that branch's end, else on a new one.
+  /// The world runs on from the keyframe it went back to: on that keyframe's branch from the
+  /// branch's end, else on a new one.
   void leaveKeyframe();
   /// The run since the latest keyframe was (not) replayable.
   void markInterval(bool replays);

@@ -66,7 +66,8 @@ public:
   bool enabled() const { return generator_ != nullptr; }
 
   /// After every tick the window runs: at normal speed the wall clock drove it, so the run after
-  /// the last keyframe can no longer be replayed exactly.
+  /// the last keyframe can no longer be replayed exactly. A fast run takes at most one keyframe a
+  /// wall second.
   void afterTick();
   /// After any change from outside the run (a command, a switch, a click, a key, a relayout).
   void afterChange();

@@ -9,8 +9,8 @@
 #include "core/repaint.h"
 #include "core/world.h"
 #include "ui/form_life.h"
+#include "ui/image_target.h"
 #include "ui/view_painter.h"
-#include "ui/stroke_raster.h"
 #include "ui/world_view.h"
 
 #include <QApplication>
@@ -118,7 +118,7 @@ void BM_StrokesOnly(benchmark::State& state) {
                        width, QRgb(cell.displayColour)});
   });
   if (int64_t(strokes.size()) != state.range(0)) return state.SkipWithError("the walk did not reach every organism");
-  const StrokeTarget target(w.picLife->picture());
+  const StrokeTarget target = strokeTargetOf(w.picLife->picture());
   StrokeRaster raster;
   for (auto _ : state)
     for (const Stroke& k : strokes) raster.draw(target, k);

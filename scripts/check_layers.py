@@ -22,9 +22,10 @@ LAYERS = [
     ["organisms"],                  # genome, expression, mutation, birth, death, seeding, culling
     ["behaviour", "reproduction"],  # movement, feeding, metabolism, plagues | mating, cloning, crossover, placement
     ["simulation"],                 # the tick and the headless run
-    ["sound"],
+    ["render"],                     # the world view's picture without Qt: palette, strokes, scale
+    ["sound", "media"],             # tones | movie encoding
     ["ui"],
-    ["app", "tools"],
+    ["app", "tools", "python"],
 ]
 # Folders that may include any layer but that no layer may include.
 OUTSIDE = {"tests", "bench"}

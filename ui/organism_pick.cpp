@@ -1,7 +1,7 @@
 #include "ui/organism_pick.h"
 
 #include "core/world.h"
-#include "ui/organism_stroke.h"
+#include "render/organism_stroke.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 // clipboard cell, the left puts a copy down as a newborn.
 
 #include "core/cell.h"
+#include "render/view_scale.h"
 
 #include <cstdint>
 
@@ -10,11 +11,6 @@ struct Simulation;
 
 /// Mouse buttons as the world view reports them.
 enum class PointerButton { Left = 1, Right = 2, Middle = 4 };
-
-/// The drawing scale of the world view, pixels per cell, zoom included.
-struct ViewScale {
-  double pixelsPerCellX = 0, pixelsPerCellY = 0;
-};
 
 /// The world position under a pixel of the view: cell units, rounded to whole cells (ties to even).
 void pointerWorldPosition(const Simulation& sim, const ViewScale& scale, float pixelX, float pixelY, float& wx,

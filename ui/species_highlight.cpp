@@ -2,8 +2,8 @@
 
 #include "core/lineage.h"
 #include "core/world.h"
+#include "render/organism_stroke.h"
 #include "ui/drawing_scale.h"
-#include "ui/organism_stroke.h"
 
 void SpeciesHighlight::select(uint32_t species) {
   species_ = species;

@@ -3,9 +3,9 @@
 // drawn into the view's picture in one go, and the view's colour scheme.
 
 #include "core/repaint.h"
+#include "render/palette.h"
+#include "render/view_strokes.h"
 #include "ui/drawing_scale.h"
-#include "ui/palette.h"
-#include "ui/stroke_raster.h"
 
 #include <vector>
 
@@ -24,10 +24,6 @@ public:
   /// Queues the strokes of the organisms `walk` hands to its drawing callback, then draws them
   /// all, in the same order, so that the drawing can look at the image rows of the strokes ahead.
   void drawStrokesOf(const std::function<void(const DrawItem&)>& walk);
-  /// The organism listed at (x, y), whose record the sketch sums up: its stroke, if it is alive,
-  /// from its target point to the position.
-  void DrawItemXY(float x, float y, const Sketch& sketch);
-
   /// View > Colour by Species: strokes in their species' colour instead of their display colour.
   void setColourBySpecies(bool on) { colourBySpecies_ = on; }
   bool colourBySpecies() const { return colourBySpecies_; }
@@ -40,7 +36,6 @@ private:
   Simulation& sim_;
   WorldView& view_;
   ViewScale scale_;
-  StrokeRaster raster_;
-  std::vector<Stroke> strokes_;  ///< the strokes of one drawing, in list order
+  ViewStrokes strokes_;
   bool colourBySpecies_ = false;
 };

@@ -1,6 +1,6 @@
 // Strokes written straight into the image against QPainter's round-capped pen, and clipping.
 
-#include "ui/stroke_raster.h"
+#include "ui/image_target.h"
 
 #include <QPainter>
 
@@ -68,7 +68,7 @@ TEST(StrokeRaster, CoversAboutWhatQPainterCovers) {
   for (int width = 1; width <= 7; ++width) {
     for (const QPointF& to : ends) {
       QImage ours = blank();
-      drawStroke(ours, float(from.x()), float(from.y()), float(to.x()), float(to.y()), width, kInk);
+      drawStroke(strokeTargetOf(ours), float(from.x()), float(from.y()), float(to.x()), float(to.y()), width, kInk);
       const QImage reference = painted(from, to, width);
       const std::string where = "width " + std::to_string(width) + " to " + std::to_string(int(to.x())) + "," +
                                 std::to_string(int(to.y()));
@@ -90,7 +90,7 @@ TEST(StrokeRaster, CoversAboutWhatQPainterCovers) {
 TEST(StrokeRaster, DotDiameterFollowsTheWidth) {
   for (int width : {1, 2, 4, 6, 9}) {
     QImage image = blank();
-    drawStroke(image, 30, 30, 30, 30, width, kInk);
+    drawStroke(strokeTargetOf(image), 30, 30, 30, 30, width, kInk);
     int across = 0;
     for (int x = 0; x < image.width(); ++x) across += image.pixel(x, 29) == kInk || image.pixel(x, 30) == kInk;
     EXPECT_NEAR(across, width, 1) << width;
@@ -99,8 +99,8 @@ TEST(StrokeRaster, DotDiameterFollowsTheWidth) {
 
 TEST(StrokeRaster, CoordinatesAreRoundedToWholePixels) {
   QImage rounded = blank(), exact = blank();
-  drawStroke(rounded, 10.4f, 20.5f, 30.6f, 21.5f, 3, kInk);
-  drawStroke(exact, 10, 20, 31, 22, 3, kInk);
+  drawStroke(strokeTargetOf(rounded), 10.4f, 20.5f, 30.6f, 21.5f, 3, kInk);
+  drawStroke(strokeTargetOf(exact), 10, 20, 31, 22, 3, kInk);
   EXPECT_EQ(differing(rounded, exact), 0);
 }
 
@@ -119,7 +119,7 @@ TEST(StrokeRaster, ExtremeCoordinatesNeverWriteOutsideTheImage) {
                               {20, 15, nan, 3},       {inf, 2, 3, 4},    {-50, -50, -40, -45},
                               {39, 29, 1e6f, 1e6f},   {-1, -1, -1, -1}};
   for (const auto& s : strokes)
-    for (int width : {1, 2, 5, 300}) drawStroke(image, s[0], s[1], s[2], s[3], width, kInk);
+    for (int width : {1, 2, 5, 300}) drawStroke(strokeTargetOf(image), s[0], s[1], s[2], s[3], width, kInk);
 
   for (int y = 0; y < kHeight + 2 * kPad; ++y)
     for (int x = 0; x < kStride; ++x) {
@@ -131,7 +131,7 @@ TEST(StrokeRaster, ExtremeCoordinatesNeverWriteOutsideTheImage) {
   // The strokes through the image did colour it; the one with a NaN end did not draw.
   EXPECT_EQ(image.pixel(20, 15), kInk);
   QImage untouched = blank(kWidth, kHeight);
-  drawStroke(untouched, 20, 15, nan, 3, 2, kInk);
+  drawStroke(strokeTargetOf(untouched), 20, 15, nan, 3, 2, kInk);
   EXPECT_EQ(inked(untouched), 0);
 }
 // The table of the fast raster is worked out by the same arithmetic as drawStroke: strokes of
@@ -151,8 +151,8 @@ TEST(StrokeRaster, TheTableDrawsWhatEachStrokeDrawsAlone) {
       const float x1 = x0 + offset(rng) * (rng() % 2 ? 1.0f : 0.2f), y1 = y0 + offset(rng) * (rng() % 2 ? 1.0f : 0.2f);
       const int width = 1 + int(rng() % 48);
       const QRgb colour = qRgb(int(rng() % 256), int(rng() % 256), 1 + k);
-      drawStroke(one, x0, y0, x1, y1, width, colour);
-      raster.draw(StrokeTarget(table), {x0, y0, x1, y1, width, colour});
+      drawStroke(strokeTargetOf(one), x0, y0, x1, y1, width, colour);
+      raster.draw(strokeTargetOf(table), {x0, y0, x1, y1, width, colour});
     }
     ASSERT_EQ(std::memcmp(one.constBits(), table.constBits(), std::size_t(one.sizeInBytes())), 0) << "round " << round;
   }

@@ -3,7 +3,7 @@
 
 #include "window_fixture.h"
 
-#include "ui/palette.h"
+#include "render/palette.h"
 #include "support/scripted_random.h"
 
 #include <QAction>

@@ -1,9 +1,10 @@
 #pragma once
-// Organism strokes written straight into a 32-bit image: a round dot at the start and a
-// round-capped line to the end, a whole number of pixels wide, clipped to the image.
+// Organism strokes written straight into a 32-bit picture: a round dot at the start and a
+// round-capped line to the end, a whole number of pixels wide, clipped to the picture.
 
-#include <QImage>
+#include "render/rgb.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,26 +12,24 @@
 struct Stroke {
   float fromX, fromY, toX, toY;
   int width;    ///< pixels, at least 1
-  QRgb colour;
+  Rgb colour;
+};
+
+/// The pixels of a 32-bit picture that strokes go into, found once for many strokes; take it
+/// afresh after the picture changes. A target without pixels takes no strokes.
+struct StrokeTarget {
+  uint32_t* bits = nullptr;
+  std::ptrdiff_t stride = 0;  ///< pixels per scan line
+  int width = 0, height = 0;
 };
 
 /// Draws a stroke `width` pixels wide (at least 1) from (x0, y0) to (x1, y1), in pixels; the
-/// coordinates are rounded to whole pixels first. Nothing outside the image is touched, and a
+/// coordinates are rounded to whole pixels first. Nothing outside the picture is touched, and a
 /// coordinate that is not a finite number draws nothing.
-void drawStroke(QImage& image, float x0, float y0, float x1, float y1, int width, QRgb colour);
-inline void drawStroke(QImage& image, const Stroke& s) {
-  drawStroke(image, s.fromX, s.fromY, s.toX, s.toY, s.width, s.colour);
+void drawStroke(const StrokeTarget& target, float x0, float y0, float x1, float y1, int width, Rgb colour);
+inline void drawStroke(const StrokeTarget& target, const Stroke& s) {
+  drawStroke(target, s.fromX, s.fromY, s.toX, s.toY, s.width, s.colour);
 }
-
-/// The pixels of a 32-bit image that strokes go into, found once for many strokes; take it afresh
-/// after the image changes. Another depth of image takes no strokes.
-struct StrokeTarget {
-  explicit StrokeTarget(QImage& picture);
-  QImage* image;
-  uint32_t* bits = nullptr;
-  qsizetype stride = 0;  ///< pixels per scan line
-  int width = 0, height = 0;
-};
 
 /// Draws strokes exactly as drawStroke does, faster for the many short strokes of a repaint: the
 /// rows of a stroke near the image come from a table, worked out once per width and offset

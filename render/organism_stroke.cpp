@@ -1,4 +1,4 @@
-#include "ui/organism_stroke.h"
+#include "render/organism_stroke.h"
 
 #include "core/lineage.h"
 #include "core/world.h"
@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace {
-QRgb packedToRgb(int32_t packed) { return qRgb(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF); }
+Rgb packedToRgb(int32_t packed) { return opaqueRgb(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF); }
 
 int32_t speciesColour(const Simulation& sim, float x, float y, int32_t displayColour) {
   const Species* species = speciesById(sim, speciesAt(sim, x, y));

@@ -4,8 +4,8 @@
 // species' colour). The repaint draws it and a click on the view finds the organism by it.
 
 #include "core/sketch.h"
-#include "ui/pointer_actions.h"
-#include "ui/stroke_raster.h"
+#include "render/stroke_raster.h"
+#include "render/view_scale.h"
 
 struct Simulation;
 

@@ -1,4 +1,4 @@
-#include "ui/stroke_raster.h"
+#include "render/stroke_raster.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,7 +14,7 @@
 namespace {
 struct Surface {
   uint32_t* bits;
-  qsizetype stride;  ///< pixels per scan line
+  std::ptrdiff_t stride;  ///< pixels per scan line
   int width, height;
   uint32_t* row(int y) const { return bits + stride * y; }
 };
@@ -219,11 +219,10 @@ void fillShortRun(uint32_t* at, long n, uint32_t pixel) {
 }
 }  // namespace
 
-void drawStroke(QImage& image, float x0, float y0, float x1, float y1, int width, QRgb colour) {
-  if (image.isNull() || image.depth() != 32) return;
+void drawStroke(const StrokeTarget& target, float x0, float y0, float x1, float y1, int width, Rgb colour) {
+  if (!target.bits) return;
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
-  const Surface surface{reinterpret_cast<uint32_t*>(image.bits()), image.bytesPerLine() / 4, image.width(),
-                        image.height()};
+  const Surface surface{target.bits, target.stride, target.width, target.height};
   const Segment segment = roundedSegment(x0, y0, x1, y1);
   const uint32_t pixel = 0xFF000000u | colour;
   if (width <= 1) {
@@ -233,14 +232,6 @@ void drawStroke(QImage& image, float x0, float y0, float x1, float y1, int width
   const double centre = centreOffset(width);
   const Segment centred{segment.ax + centre, segment.ay + centre, segment.bx + centre, segment.by + centre};
   drawCapsule(surface, centred, width / 2.0, centre, pixel);
-}
-
-StrokeTarget::StrokeTarget(QImage& picture) : image(&picture) {
-  if (picture.isNull() || picture.depth() != 32) return;
-  bits = reinterpret_cast<uint32_t*>(picture.bits());
-  stride = picture.bytesPerLine() / 4;
-  width = picture.width();
-  height = picture.height();
 }
 
 StrokeRaster::StrokeRaster() : shapeOf_(std::size_t(kMaxWidth + 1) * kOffsets * kOffsets, kNotWorkedOut) {}
@@ -277,7 +268,7 @@ void StrokeRaster::draw(const StrokeTarget& target, const Stroke& s) {
   const Segment centred{segment.ax + centre, segment.ay + centre, segment.bx + centre, segment.by + centre};
   if (s.width < 2 || s.width > kMaxWidth || std::fabs(dx) > kMaxOffset || std::fabs(dy) > kMaxOffset ||
       !endsNearImage(surface, centred, r)) {
-    drawStroke(*target.image, s);
+    drawStroke(target, s);
     return;
   }
   const long ox = long(dx) + kMaxOffset, oy = long(dy) + kMaxOffset;

@@ -1,0 +1,32 @@
+#pragma once
+// The world view's picture off the screen: the same size, scale, colours and strokes as the
+// window's view, in pixels of its own, for movies and the headless runner. A repaint here walks
+// the list exactly as the window's does, so drawing it changes nothing of the run.
+
+#include "render/rgb.h"
+#include "render/view_strokes.h"
+
+#include <vector>
+
+struct Simulation;
+
+class ViewPicture {
+public:
+  /// A picture `width` x `height` pixels (each at least 1), filled with black.
+  ViewPicture(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// The pixels, row by row, 0xAARRGGBB (alpha always 255).
+  const std::vector<Rgb>& pixels() const { return pixels_; }
+
+  /// The window's repaint: walks the list once (cursor and counters as the window's walk moves
+  /// them); with `draw`, the picture is first cleared to the switches' background and the strokes
+  /// of the walk go into it, else the picture is left as it was.
+  void repaint(Simulation& sim, bool draw, bool inSpeciesColour = false);
+
+private:
+  int width_, height_;
+  std::vector<Rgb> pixels_;
+  ViewStrokes strokes_;
+};

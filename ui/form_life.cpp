@@ -4,6 +4,7 @@
 #include "core/world.h"
 #include "ui/caption_button.h"
 #include "ui/help_menu.h"
+#include "ui/movie_recording.h"
 #include "ui/pointer_actions.h"
 #include "ui/program_version.h"
 #include "ui/run_control.h"
@@ -78,7 +79,10 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* gen
   viewMenu = new ViewMenu(*this, sim_, *runControl, *painter_, *picLife);
   viewMenu->viewChanged = [this] { showStillWorld(); };
   timeMachine = new TimeMachine({*this, sim_, generator, *runControl, busy_, *this, clipboardCell, *picLife, *dialogs_, *worldFiles});
+  movieRecording = new MovieRecording({*this, sim_, *runControl, busy_, *picLife, *worldFiles});
+  // A movie shows one world's run: opening another or going back ends it.
   worldFiles->opened = [this] {
+    movieRecording->stop();
     timeMachine->clear();
     showOpenedWorld();
   };
@@ -86,6 +90,7 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* gen
     worldFiles->tickEnded();
     timeMachine->afterTick();
   };
+  timeMachine->wentBack = [this] { movieRecording->stop(); };
   timeMachine->worldRestored = [this] {
     showOpenedWorld();
     runControl->refreshStatus();
@@ -274,6 +279,7 @@ void formLife::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  movieRecording->stop();
   QMainWindow::closeEvent(event);
 }
 

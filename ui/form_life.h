@@ -20,6 +20,7 @@
 #include <vector>
 
 class HelpMenu;
+class MovieRecording;
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
@@ -74,6 +75,7 @@ public:
   ViewMenu* viewMenu;      ///< the population graph, the inspector and the export
   HelpMenu* helpMenu;      ///< the keys and gestures, About
   TimeMachine* timeMachine;  ///< keyframes of the run, the Timeline, branches
+  MovieRecording* movieRecording;  ///< File → Record Movie…
   const ViewPainter& viewPainter() const { return *painter_; }
 
   // The window's events, in start-up order; Qt raises them, tests may call them directly.

@@ -5,6 +5,7 @@
 #include "core/repaint.h"
 #include "core/world.h"
 #include "ui/form_life.h"
+#include "ui/movie_recording.h"
 #include "ui/run_control.h"
 #include "ui/view_menu.h"
 #include "ui/view_painter.h"
@@ -84,8 +85,10 @@ void formLife::applyPalette() {
 }
 
 void formLife::repaintView() {
-  // A fast run walks the list at every repaint, as the world's dynamics need, but draws less often.
-  const bool draw = runControl->drawingDue();
+  // A fast run walks the list at every repaint, as the world's dynamics need, but draws less often;
+  // a movie's frame that is due is drawn in any case, so that it shows the world as it is now.
+  const bool frameDue = movieRecording->frameDue();
+  const bool draw = runControl->drawingDue() || frameDue;
   if (draw) {
     const auto start = runControl->wallTime();
     picLife->clear();
@@ -95,4 +98,5 @@ void formLife::repaintView() {
     repaintWalk(sim_, {});
   }
   viewMenu->afterScheduledRepaint(draw);
+  movieRecording->afterRepaint(draw);
 }

@@ -42,6 +42,7 @@ constexpr auto kRateSpan = 1s;
 /// How long a notice ("Saved NAME") stays in the status line.
 constexpr auto kNoticeTime = 4s;
 const QString kFieldGap = QStringLiteral("   ");
+const QString kAlertColour = QStringLiteral("#e00000");
 
 /// Space clicks the push button that has the focus, as it always did; elsewhere it pauses.
 class SpaceForFocusedButtons final : public QObject {
@@ -223,13 +224,16 @@ QList<RunControl::StatusField> RunControl::statusFields() const {
   const bool fast = speed_ == RunSpeed::Fast;
   const QString state = paused_ ? (fast ? QStringLiteral("Paused (Fast)") : QStringLiteral("Paused"))
                                 : (fast ? QStringLiteral("Fast") : QStringLiteral("Normal"));
-  QList<StatusField> fields = {{QStringLiteral("Tick %1").arg(ticks()), 0},
-                               {QStringLiteral("Time %1").arg(simulatedTimeText(ticks())), 5},
-                               {QStringLiteral("%1 ticks/s").arg(std::lround(rate_)), 6},
-                               {QStringLiteral("Population %1").arg(sim_.population), 3},
-                               {state, 1},
-                               {notice_.isEmpty() ? worldFile_ : notice_, 4}};
-  if (!warning_.isEmpty()) fields.push_back({warning_, 2});
+  QList<StatusField> fields;
+  // A recording is named first and kept right after the tick: it must never go unnoticed.
+  if (recordedFrames_) fields.push_back({QStringLiteral("REC %1").arg(*recordedFrames_), 1, true});
+  fields += {{QStringLiteral("Tick %1").arg(ticks()), 0},
+             {QStringLiteral("Time %1").arg(simulatedTimeText(ticks())), 6},
+             {QStringLiteral("%1 ticks/s").arg(std::lround(rate_)), 7},
+             {QStringLiteral("Population %1").arg(sim_.population), 4},
+             {state, 2},
+             {notice_.isEmpty() ? worldFile_ : notice_, 5}};
+  if (!warning_.isEmpty()) fields.push_back({warning_, 3});
   return fields;
 }
 
@@ -238,6 +242,16 @@ QString joined(const QList<RunControl::StatusField>& fields) {
   QStringList texts;
   for (const auto& field : fields) texts.push_back(field.text);
   return texts.join(kFieldGap);
+}
+
+/// The fields as rich text, the alerts in red; the gaps keep their width.
+QString joinedRich(const QList<RunControl::StatusField>& fields) {
+  QStringList texts;
+  for (const auto& field : fields) {
+    const QString text = field.text.toHtmlEscaped();
+    texts.push_back(field.alert ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(kAlertColour, text) : text);
+  }
+  return texts.join(QString(kFieldGap).replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
 }
 }  // namespace
 
@@ -255,7 +269,10 @@ void RunControl::showStatus() {
       fields.erase(std::max_element(fields.begin(), fields.end(),
                                     [](const StatusField& a, const StatusField& b) { return a.rank < b.rank; }));
   }
-  statusLine->setText(joined(fields));
+  // Plain text as before unless a field is in red; the widths measured are the same either way.
+  const bool alert = std::any_of(fields.begin(), fields.end(), [](const StatusField& f) { return f.alert; });
+  statusLine->setTextFormat(alert ? Qt::RichText : Qt::AutoText);
+  statusLine->setText(alert ? joinedRich(fields) : joined(fields));
 }
 
 void RunControl::refreshStatus() {
@@ -285,6 +302,12 @@ void RunControl::clearNotice() {
 void RunControl::setWarning(const QString& text) {
   warning_ = text;
   showStatus();
+}
+
+void RunControl::setRecordedFrames(std::optional<int64_t> frames) {
+  const bool changed = frames.has_value() != recordedFrames_.has_value();
+  recordedFrames_ = frames;
+  if (changed) showStatus();
 }
 
 bool RunControl::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 class BusyGate;
 class QAction;
@@ -85,12 +86,16 @@ public:
   void clearNotice();
   /// A problem the status line shows until it is cleared with an empty text.
   void setWarning(const QString& text);
+  /// While a movie is recorded, the frames it holds so far ("REC 123", in red, first in the line);
+  /// none: not recording. A new count shows at the next refresh, the start and end at once.
+  void setRecordedFrames(std::optional<int64_t> frames);
   struct StatusField {
     QString text;
     int rank;  ///< 0 for the field kept longest when the line is short of room
+    bool alert = false;  ///< drawn in red
   };
-  /// Tick, simulated time, ticks per second, population, the run's state, the file and a
-  /// warning, in full; the line shows as many of them as fit, the most important first.
+  /// Recording, tick, simulated time, ticks per second, population, the run's state, the file and
+  /// a warning, in full; the line shows as many of them as fit, the most important first.
   QString statusText() const;
   void refreshStatus();
 
@@ -131,4 +136,5 @@ private:
   QString notice_;
   std::chrono::steady_clock::time_point noticeShown_{};
   QString warning_;
+  std::optional<int64_t> recordedFrames_;
 };

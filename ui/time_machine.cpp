@@ -160,6 +160,7 @@ void TimeMachine::restore(uint32_t id, uint64_t tick) {
   WorldFileExtras restored;
   if (const auto problem = store_.goBack(id, sim_, *generator_, extras(), restored))
     return setMessage(QString::fromStdString(*problem));
+  wentBack();
   const Keyframe& k = *store_.keyframe(id);
   restoring_ = true;
   clipboard_ = restored.clipboard.value_or(LifeCell{});

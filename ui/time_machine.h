@@ -59,6 +59,9 @@ public:
 
   QAction* saveBranchItem;
 
+  /// The world was just taken back to a keyframe, before any replay on from it: the run that
+  /// followed is left.
+  std::function<void()> wentBack = [] {};
   /// The window shows the world as it now stands (a keyframe restored, or replayed to).
   std::function<void()> worldRestored = [] {};
 

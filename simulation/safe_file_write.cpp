@@ -45,12 +45,6 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
   return true;
 }
 
-/// Writes, sets the permissions and flushes to disk; the system's error on failure.
-std::optional<std::string> fillFile(int fd, std::span<const uint8_t> bytes, mode_t permissions) {
-  if (!writeAll(fd, bytes) || ::fchmod(fd, permissions) != 0 || ::fsync(fd) != 0) return systemError();
-  return std::nullopt;
-}
-
 /// The new file gets the old one's permissions, or those a new file would get.
 mode_t permissionsFor(const std::string& path) {
   struct stat old {};
@@ -125,53 +119,66 @@ std::optional<std::string> replaceWith(const std::string& temporary, const std::
   return failure;
 }
 
-/// The write through a file without a name; `unsupported` when the file system cannot make one.
-std::optional<std::string> writeThroughUnnamed(const std::string& target, const std::filesystem::path& folder,
-                                               const std::string& name, std::span<const uint8_t> bytes, bool& unsupported) {
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  unsupported = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
-  if (fd < 0) return unsupported ? std::nullopt : std::optional(systemError());
-  std::optional<std::string> failure = fillFile(fd, bytes, permissionsFor(target));
+}  // namespace
+
+int openTemporaryBeside(const std::string& target, std::string& namedTemporary, std::string& problem) {
+  const std::filesystem::path folder = folderOf(target);
+  const std::string name = std::filesystem::path(target).filename().string();
+  removeStaleTemporaries(folder, name);
+  namedTemporary.clear();
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    problem = systemError();
+    return -1;
+  }
+  namedTemporary = (folder / (temporaryPrefix(name) + "XXXXXX")).string();
+  fd = ::mkostemp(namedTemporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    problem = systemError();
+    namedTemporary.clear();
+    return -1;
+  }
+  notePending(namedTemporary);
+  return fd;
+}
+
+std::optional<std::string> keepTemporary(int fd, const std::string& namedTemporary, const std::string& target) {
+  const std::filesystem::path folder = folderOf(target);
+  const std::string name = std::filesystem::path(target).filename().string();
+  std::optional<std::string> failure;
+  if (::fchmod(fd, permissionsFor(target)) != 0 || ::fsync(fd) != 0) failure = systemError();
   std::optional<std::string> temporary;
-  if (!failure && !(temporary = linkUnnamed(fd, folder, name))) failure = systemError();
+  if (!namedTemporary.empty()) temporary = namedTemporary;
+  if (!failure && !temporary && !(temporary = linkUnnamed(fd, folder, name))) failure = systemError();
   if (::close(fd) != 0 && !failure) failure = systemError();
   if (failure) {
     if (temporary) ::unlink(temporary->c_str());
     pendingSet = false;
     return failure;
   }
-  return replaceWith(*temporary, target);
-}
-
-std::optional<std::string> writeThroughNamed(const std::string& target, const std::filesystem::path& folder,
-                                             const std::string& name, std::span<const uint8_t> bytes) {
-  std::string temporary = (folder / (temporaryPrefix(name) + "XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return systemError();
-  notePending(temporary);
-  std::optional<std::string> failure = fillFile(fd, bytes, permissionsFor(target));
-  if (::close(fd) != 0 && !failure) failure = systemError();
-  if (failure) {
-    ::unlink(temporary.c_str());
-    pendingSet = false;
-    return failure;
-  }
-  return replaceWith(temporary, target);
-}
-}  // namespace
-
-std::optional<std::string> writeFileSafely(const std::string& path, std::span<const uint8_t> bytes) {
-  std::string target;
-  if (auto problem = resolveSaveTarget(path, target)) return problem;
-  const std::filesystem::path folder = folderOf(target);
-  const std::string name = std::filesystem::path(target).filename().string();
-  removeStaleTemporaries(folder, name);
-  bool unsupported = false;
-  auto failure = writeThroughUnnamed(target, folder, name, bytes, unsupported);
-  if (unsupported) failure = writeThroughNamed(target, folder, name, bytes);
-  if (failure) return failure;
+  if ((failure = replaceWith(*temporary, target))) return failure;
   syncFolder(folder.string());
   return std::nullopt;
+}
+
+void discardTemporary(int fd, const std::string& namedTemporary) {
+  ::close(fd);
+  if (!namedTemporary.empty()) ::unlink(namedTemporary.c_str());
+  pendingSet = false;
+}
+
+std::optional<std::string> writeFileSafely(const std::string& path, std::span<const uint8_t> bytes) {
+  std::string target, namedTemporary, problem;
+  if (auto unsafe = resolveSaveTarget(path, target)) return unsafe;
+  const int fd = openTemporaryBeside(target, namedTemporary, problem);
+  if (fd < 0) return problem;
+  if (!writeAll(fd, bytes)) {
+    problem = systemError();
+    discardTemporary(fd, namedTemporary);
+    return problem;
+  }
+  return keepTemporary(fd, namedTemporary, target);
 }
 
 void removePendingTemporaryFile() {

@@ -17,6 +17,17 @@
 /// NAME left behind when it was killed.
 std::optional<std::string> writeFileSafely(const std::string& path, std::span<const uint8_t> bytes);
 
+/// A file written bit by bit (a movie) goes through the same steps: a temporary file in the
+/// folder of `target` (a path resolveSaveTarget gave), opened for reading and writing; its
+/// descriptor, or -1 with the system's reason in `problem`. `namedTemporary` is its name where the
+/// file system cannot make one without, else empty.
+int openTemporaryBeside(const std::string& target, std::string& namedTemporary, std::string& problem);
+/// Flushes the temporary file to disk, closes it and renames it over `target`, as writeFileSafely
+/// does; the reason as a phrase on failure, when the temporary file is removed.
+std::optional<std::string> keepTemporary(int fd, const std::string& namedTemporary, const std::string& target);
+/// Closes and removes a temporary file that is not to be kept.
+void discardTemporary(int fd, const std::string& namedTemporary);
+
 /// Removes the named temporary file a save is writing at this moment, if any. Async-signal-safe:
 /// a handler of SIGINT, SIGTERM or SIGHUP that ends the program calls it first.
 void removePendingTemporaryFile();

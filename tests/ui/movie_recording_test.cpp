@@ -30,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace {
 constexpr double kTickSeconds = 0.01;
 
@@ -223,16 +226,25 @@ TEST_F(MovieRecordingTest, WithoutARecordingAFastRunStillDrawsOnlyByItsOwnClock)
   EXPECT_FALSE(recording.frameDue());
 }
 
-TEST_F(MovieRecordingTest, RecordingChangesNothingOfTheRun) {
-  RecordingWindow plain;
-  ASSERT_TRUE(recording.start({file("same.mp4"), 0.2, false}));
-  tick(150);
-  tickFastWithoutDrawing(150);
-  plain.tick(150);
-  plain.tickFastWithoutDrawing(150);
-  EXPECT_GT(recording.frames(), 10);
-  EXPECT_EQ(stateHashText(computeStateHash(fixture.sim)), stateHashText(computeStateHash(plain.fixture.sim)));
-  recording.stop();
+// The same seeded world ends in the same state with a movie recorded as without, though a fast
+// run that records a time-lapse draws the view where it would not have.
+TEST(MovieRecordingRun, ChangesNothingOfTheRun) {
+  const auto finalHash = [](bool record) {
+    RecordingWindow w;  // the test program's one simulation, afresh
+    if (record) {
+      EXPECT_TRUE(w.recording.start({w.file("same.mp4"), 0.2, false}));
+    }
+    w.tick(150);
+    w.tickFastWithoutDrawing(150);
+    if (record) {
+      EXPECT_GE(w.recording.frames(), 12);
+      w.recording.stop();
+    }
+    return stateHashText(computeStateHash(w.fixture.sim));
+  };
+  const std::string recorded = finalHash(true);
+  const std::string plain = finalHash(false);
+  EXPECT_EQ(recorded, plain);
 }
 
 TEST_F(MovieRecordingTest, OpeningAnotherWorldEndsTheRecordingWithAPlayableFile) {
@@ -277,6 +289,38 @@ TEST_F(MovieRecordingTest, ClosingTheWindowEndsTheRecordingWithAPlayableFile) {
   ASSERT_TRUE(fixture.window.close());
   EXPECT_FALSE(recording.recording());
   EXPECT_EQ(probe(path).frames, frames);
+}
+
+/// A file system of a few megabytes mounted over a folder of the test's (root only).
+struct SmallDisk {
+  QTemporaryDir folder;
+  bool mounted = geteuid() == 0 && mount("tmpfs", folder.path().toLocal8Bit().constData(), "tmpfs", 0, "size=2m") == 0;
+  ~SmallDisk() {
+    if (mounted) umount(folder.path().toLocal8Bit().constData());
+  }
+};
+
+TEST_F(MovieRecordingTest, AFullDiskStopsTheRecordingKeepsWhatWasRecordedAndSaysSo) {
+  SmallDisk disk;
+  if (!disk.mounted) GTEST_SKIP() << "mounting a small file system needs root";
+  const QString path = disk.folder.filePath("full.mkv");
+  ASSERT_TRUE(recording.start({path, 0, false})) << movieDialog.errors.join(' ').toStdString();
+  for (int i = 0; i < 20000 && recording.recording(); ++i) tick(1);
+  ASSERT_FALSE(recording.recording()) << "the disk never filled up";
+  EXPECT_FALSE(recordingShown());
+  ASSERT_EQ(movieDialog.errors.size(), 1);
+  const QString sentence = movieDialog.errors.front();
+  EXPECT_TRUE(sentence.contains(QStringLiteral("disk is full"))) << sentence.toStdString();
+  EXPECT_TRUE(run.statusText().endsWith(sentence)) << "a warning in the status line: " << run.statusText().toStdString();
+  EXPECT_EQ(recording.recordItem->text(), QStringLiteral("Record &Movie…"));
+  EXPECT_GT(probe(path).frames, 0);
+  const uint64_t ticks = run.ticks();
+  tick(30);
+  EXPECT_EQ(run.ticks(), ticks + 30);
+  // The next recording starts afresh, without the old warning.
+  ASSERT_TRUE(recording.start({file("after.mp4"), 0, false}));
+  EXPECT_FALSE(run.statusText().contains(sentence));
+  recording.stop();
 }
 
 TEST_F(MovieRecordingTest, TheDialogOffersTheLastChoiceRecorded) {

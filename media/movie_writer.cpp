@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 extern "C" {
@@ -285,17 +286,24 @@ void FfmpegMovieWriter::release() {
 }
 }  // namespace
 
+std::string MovieWriter::refusal(const MovieSettings& settings) {
+  std::string error, target;
+  if (!movieFormatForPath(settings.path, error) || !movieSizeAllowed(settings.width, settings.height, error)) return error;
+  if (settings.framesPerSecond < 1 || settings.framesPerSecond > kFastestRate)
+    return "The movie rate of " + std::to_string(settings.framesPerSecond) + " frames a second is out of range: use 1 to " +
+           std::to_string(kFastestRate) + ".";
+  const std::string movie = "The movie " + quotedFileName(settings.path);
+  if (const auto problem = resolveSaveTarget(settings.path, target)) return movie + " cannot be written: " + *problem + ".";
+  if (::access(folderOf(target).c_str(), W_OK) != 0)
+    return movie + " cannot be written: its folder is not writable (" + std::strerror(errno) + ").";
+  return "";
+}
+
 std::unique_ptr<MovieWriter> MovieWriter::open(const MovieSettings& settings, std::string& error) {
-  const auto format = movieFormatForPath(settings.path, error);
-  if (!format || !movieSizeAllowed(settings.width, settings.height, error)) return nullptr;
-  if (settings.framesPerSecond < 1 || settings.framesPerSecond > kFastestRate) {
-    error = "The movie rate of " + std::to_string(settings.framesPerSecond) + " frames a second is out of range: use 1 to " +
-            std::to_string(kFastestRate) + ".";
-    return nullptr;
-  }
+  if (!(error = refusal(settings)).empty()) return nullptr;
   // The writer's sentences say what went wrong; the libraries' own chatter stays quiet.
   av_log_set_level(AV_LOG_FATAL);
-  auto writer = std::make_unique<FfmpegMovieWriter>(settings, *format);
+  auto writer = std::make_unique<FfmpegMovieWriter>(settings, *movieFormatForPath(settings.path, error));
   if (!writer->start(error)) return nullptr;
   return writer;
 }

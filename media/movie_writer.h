@@ -22,6 +22,9 @@ public:
   /// Opens the file for writing (to a temporary file beside it, renamed over the path when
   /// finished); null with a one-sentence `error` for a path, extension or size it cannot take.
   static std::unique_ptr<MovieWriter> open(const MovieSettings& settings, std::string& error);
+  /// The sentence open() would refuse these settings with for their path, extension, size or
+  /// rate, found without writing anything; empty when they look fine.
+  static std::string refusal(const MovieSettings& settings);
   virtual ~MovieWriter() = default;
 
   /// Adds a picture of 0xAARRGGBB pixels, `stride` pixels per row. A picture of the movie's size

@@ -10,6 +10,10 @@
 
 struct Simulation;
 
+/// The window's world view at the window's first size, pixels: the size of an off-screen picture
+/// that shows what the window shows (a test of the window's layout keeps the two together).
+inline constexpr int kDefaultViewWidth = 497, kDefaultViewHeight = 321;
+
 class ViewPicture {
 public:
   /// A picture `width` x `height` pixels (each at least 1), filled with black.

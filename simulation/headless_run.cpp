@@ -8,7 +8,8 @@
 
 // Sampled as the window samples, so that a world run here brings its history to the window.
 void HeadlessHost::repaintView() {
-  repaintWalk(sim_, {});
+  if (walkView) walkView(sim_);
+  else repaintWalk(sim_, {});
   sampleWorldHistories(sim_);
 }
 

@@ -5,6 +5,8 @@
 #include "simulation/scheduler.h"
 #include "organisms/seeding.h"
 
+#include <functional>
+
 class ManualClock;
 struct Simulation;
 
@@ -15,6 +17,10 @@ public:
   explicit HeadlessHost(Simulation& sim) : sim_(sim) {}
   void yieldToWindow() override {}
   void repaintView() override;
+
+  /// Walks the list at a repaint in place of the plain walk, to draw the view as well (a movie's
+  /// frames). It must walk the list exactly once, as repaintWalk does, so the run stays the same.
+  std::function<void(Simulation&)> walkView;
 
 private:
   Simulation& sim_;

@@ -3,6 +3,7 @@
 #include "simulation/headless_run.h"
 #include "simulation/scheduler.h"
 #include "core/world.h"
+#include "render/caption.h"
 #include "ui/busy_gate.h"
 
 #include <QAbstractButton>
@@ -62,15 +63,7 @@ public:
 
 }  // namespace
 
-QString simulatedTimeText(uint64_t ticks) {
-  const uint64_t hundredths = ticks;  // one tick is 10 ms
-  const uint64_t seconds = hundredths / 100;
-  return QStringLiteral("%1:%2:%3.%4")
-      .arg(seconds / 3600)
-      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-      .arg(hundredths / 10 % 10);
-}
+QString simulatedTimeText(uint64_t ticks) { return QString::fromStdString(formatSimulatedTime(ticks)); }
 
 RunControl::RunControl(Simulation& sim, SchedulerHost& host, const QTimer& schedulerTimer, BusyGate& busy,
                        QMainWindow& window)

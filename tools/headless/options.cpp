@@ -41,6 +41,10 @@ constexpr Requirement kRequirements[] = {
     {"--to", "--replay", "it is the tick a replay runs to"},
     {"--replay", "--to", "the tick to run to"},
     {"--keyframe-every", "--keyframes", "the folder to record the keyframes in"},
+    {"--frame-every", "--movie", "the movie to put the frames in"},
+    {"--movie-size", "--movie", "the movie to give the size"},
+    {"--movie-fps", "--movie", "the movie to give the rate"},
+    {"--caption", "--movie", "the movie to draw the caption on"},
 };
 
 /// The first mistake in how the given options go together, as a message; empty when none.
@@ -75,6 +79,22 @@ bool readSwitch(std::string_view text, std::pair<Rule, bool>& setting) {
   if (state == "on" || state == "1" || state == "true") setting.second = true;
   else if (state == "off" || state == "0" || state == "false") setting.second = false;
   else return false;
+  return true;
+}
+
+static_assert((kDefaultViewWidth & ~1) == 496 && (kDefaultViewHeight & ~1) == 320,
+              "--help gives the default movie size");
+
+/// "WIDTHxHEIGHT", each a whole number; whether the size suits a movie is judged before the run.
+bool readMovieSize(std::string_view text, int& width, int& height) {
+  constexpr uint64_t kLargestWritten = 1000000;
+  const std::size_t x = text.find('x');
+  uint64_t w = 0, h = 0;
+  if (x == std::string_view::npos || !readWholeNumber(text.substr(0, x), kLargestWritten, w) ||
+      !readWholeNumber(text.substr(x + 1), kLargestWritten, h))
+    return false;
+  width = int(w);
+  height = int(h);
   return true;
 }
 
@@ -175,6 +195,26 @@ std::vector<Option> optionTable(RunOptions& o) {
        "later one, by its index and by its file's own state: status 0 when all\n"
        "match, 1 naming the first that does not",
        [&o](std::string_view v) { return !(o.verifyPath = v).empty(); }},
+      {"--movie", "FILE",
+       "record a movie of the world view in FILE, drawn off the screen exactly\n"
+       "as the window draws it, without changing the run: H.264 in FILE.mp4,\n"
+       "VP9 in .webm, lossless FFV1 in .mkv, or an animated GIF (.gif, in a\n"
+       "fixed palette of 216 colours; for short clips); kept, as far as it was\n"
+       "recorded, also when the disk fills up or the run is interrupted",
+       [&o](std::string_view v) { return !(o.moviePath = v).empty(); }},
+      {"--frame-every", "S",
+       "a frame every S seconds of simulated time, 0.01 to 10^9 (default: one\n"
+       "at every repaint of the view, i.e. every 0.1 s): a time-lapse; frames\n"
+       "are taken at repaints, so S below 0.1 gives one at every repaint",
+       [&o](std::string_view v) { return readNumberWithin(v, 0.01, 1e9, o.frameEvery); },
+       {}, "seconds of simulated time from 0.01 to 10^9"},
+      {"--movie-size", "WxH",
+       "the movie's width and height in pixels, even, 2 to 8192 (default\n"
+       "496x320, the window's view); the view is drawn at that size",
+       [&o](std::string_view v) { return readMovieSize(v, o.movieWidth, o.movieHeight); },
+       {}, "WIDTHxHEIGHT in pixels, e.g. 1280x720"},
+      wholeNumberOption("--movie-fps", "N", "frames per second of playback, 1 to 240 (default 30)", 240, o.movieRate),
+      {"--caption", "", "draw the tick, the simulated time and the counts in the movie's corner", raise(o.caption)},
       {"--list-switches", "", "list the switches with their start states and exit", raise(o.listSwitches)},
       {"--check-options", "",
        "judge the other options and exit without running: status 0 when they\n"

@@ -11,6 +11,7 @@
 #include "simulation/keyframe_folder.h"
 #include "simulation/phylogeny_export.h"
 #include "simulation/world_file.h"
+#include "tools/headless/movie_frames.h"
 #include "tools/headless/progress_line.h"
 #include "tools/headless/tick_times.h"
 
@@ -229,6 +230,12 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
       return kRunBadInput;
     }
   }
+  if (!options.moviePath.empty()) {
+    if (const std::string refusal = MovieWriter::refusal(MovieFrames::settingsOf(options)); !refusal.empty()) {
+      errors << "kestrelle_headless: " << refusal << "\n";
+      return kRunBadInput;
+    }
+  }
   SeededRandom random(options.seed);
   ManualClock clock(options.startTime);
   Simulation sim(random, clock);
@@ -261,6 +268,26 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   HeadlessHost host(sim);
   TickTiming timing;
   const uint64_t firstTick = tick;
+  std::unique_ptr<MovieFrames> movie;
+  if (!options.moviePath.empty()) {
+    std::string error;
+    if (!(movie = MovieFrames::start(options, firstTick, error))) {
+      errors << "kestrelle_headless: " << error << "\n";
+      return kRunBadInput;
+    }
+    host.walkView = [&movie](Simulation& s) { movie->walk(s); };
+  }
+  // The movie is finished, as far as it was recorded, however the run ends; a movie that could not
+  // be written whole (a full disk) is reported and ends the program with bad input's status.
+  const auto finishMovie = [&]() -> std::optional<int> {
+    if (!movie) return std::nullopt;
+    const std::string error = movie->finish();
+    host.walkView = {};
+    if (error.empty()) return std::nullopt;
+    progress.clear();
+    errors << "kestrelle_headless: " << error << "\n";
+    return kRunBadInput;
+  };
   const uint64_t lastTick = options.replayPath.empty() ? tick + options.ticks : options.replayTo;
   std::optional<KeyframeRecorder> keyframes;
   if (!options.keyframesPath.empty()) keyframes.emplace(options.keyframesPath, options.commandLine);
@@ -279,7 +306,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   };
   if (keyframes)
     if (const auto status = recordKeyframe()) return *status;
-  while (sound && tick < lastTick && !stop()) {
+  while (sound && tick < lastTick && !stop() && !(movie && movie->failed())) {
     timedTick(sim, host, clock, options.timing ? &timing : nullptr);
     if (options.every > 0 && tick % options.every == 0 && tick < lastTick) {
       report.line(sim, "");
@@ -290,9 +317,12 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
     if (tick % 256 == 0) progress.show("tick", double(tick - firstTick), double(lastTick - firstTick));
   }
   progress.clear();
+  if (const auto status = finishMovie()) return *status;
   // No final line: a cut-short run has no result that a sweep or a script could take for one.
   if (stop()) {
-    errors << "kestrelle_headless: interrupted at tick " << tick << "\n";
+    errors << "kestrelle_headless: interrupted at tick " << tick;
+    if (movie) errors << "; the movie " << quotedFileName(options.moviePath) << " holds the " << movie->frames() << " frames recorded";
+    errors << "\n";
     return interruptedStatus(interruption.signal);
   }
   sound = sound && stateSound(options, sim, tick, out);

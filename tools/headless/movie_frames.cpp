@@ -1,0 +1,54 @@
+#include "tools/headless/movie_frames.h"
+
+#include "core/world.h"
+#include "render/caption.h"
+#include "simulation/headless_run.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+MovieSettings MovieFrames::settingsOf(const RunOptions& options) {
+  return {options.moviePath, options.movieWidth, options.movieHeight,
+          int(std::min<uint64_t>(options.movieRate, uint64_t(INT32_MAX)))};
+}
+
+std::unique_ptr<MovieFrames> MovieFrames::start(const RunOptions& options, uint64_t firstTick, std::string& error) {
+  auto recorder = MovieRecorder::start(settingsOf(options), error);
+  if (!recorder) return nullptr;
+  return std::unique_ptr<MovieFrames>(new MovieFrames(options, firstTick, std::move(recorder)));
+}
+
+MovieFrames::MovieFrames(const RunOptions& options, uint64_t firstTick, std::unique_ptr<MovieRecorder> recorder)
+    : recorder_(std::move(recorder)), picture_(options.movieWidth, options.movieHeight), caption_(options.caption),
+      firstTick_(firstTick),
+      everyTicks_(options.frameEvery > 0 ? std::max<uint64_t>(1, uint64_t(std::llround(options.frameEvery / kTickInterval))) : 0),
+      nextTick_(firstTick) {}
+
+/// A frame at the first repaint at or after each multiple of the interval from the first tick.
+bool MovieFrames::frameDue(uint64_t tick) {
+  if (tick < nextTick_) return false;
+  if (everyTicks_ > 0) nextTick_ = firstTick_ + ((tick - firstTick_) / everyTicks_ + 1) * everyTicks_;
+  return true;
+}
+
+void MovieFrames::walk(Simulation& sim) {
+  const uint64_t tick = sim.observation.ticks;
+  const bool due = !failed_ && frameDue(tick);
+  picture_.repaint(sim, due);
+  if (!due) return;
+  const Rgb* pixels = picture_.pixels().data();
+  if (caption_) {
+    captioned_ = picture_.pixels();
+    drawCaption({captioned_.data(), picture_.width(), picture_.width(), picture_.height()}, movieCaption(sim, tick));
+    pixels = captioned_.data();
+  }
+  recorder_->addFrame(pixels, picture_.width(), picture_.height(), picture_.width());
+  failed_ = !recorder_->failure().empty();
+}
+
+std::string MovieFrames::finish() {
+  std::string error;
+  recorder_->finish(error);
+  return error;
+}

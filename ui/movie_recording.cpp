@@ -1,7 +1,7 @@
 #include "ui/movie_recording.h"
 
 #include "core/world.h"
-#include "media/movie_format.h"
+#include "render/caption.h"
 #include "media/movie_recorder.h"
 #include "ui/busy_gate.h"
 #include "ui/run_control.h"
@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -31,31 +32,7 @@ const QString kCaptionKey = QStringLiteral("movie/caption");
 constexpr int kFramesPerSecond = 10;
 constexpr double kSecondsPerTick = 0.01;
 
-QString quoted(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
 }  // namespace
-
-QString movieChoiceProblem(const MovieChoice& choice) {
-  if (choice.path.isEmpty()) return QStringLiteral("Choose a file to record the movie to.");
-  std::string error;
-  if (!movieFormatForPath(choice.path.toStdString(), error)) return QString::fromStdString(error);
-  const QFileInfo file(choice.path);
-  if (file.exists() && !file.isFile())
-    return QStringLiteral("Cannot record to %1: it is not a regular file.").arg(quoted(choice.path));
-  const QFileInfo folder(file.absolutePath());
-  if (!folder.isDir())
-    return QStringLiteral("Cannot record to %1: the folder %2 does not exist.")
-        .arg(quoted(choice.path), quoted(folder.filePath()));
-  if (!folder.isWritable())
-    return QStringLiteral("Cannot record to %1: the folder %2 cannot be written to.")
-        .arg(quoted(choice.path), quoted(folder.filePath()));
-  const double seconds = choice.secondsPerFrame;
-  if (!(seconds == 0 || (seconds >= kFewestSecondsPerFrame && seconds <= kMostSecondsPerFrame)))
-    return QStringLiteral("A time-lapse takes a frame every %1 to %2 simulated seconds, not %3.")
-        .arg(kFewestSecondsPerFrame)
-        .arg(QLocale(QLocale::English).toString(kMostSecondsPerFrame, 'f', 0))
-        .arg(seconds);
-  return {};
-}
 
 MovieRecording::MovieRecording(const Parts& parts)
     : QObject(&parts.window), window_(parts.window), sim_(parts.sim), run_(parts.run), busy_(parts.busy),
@@ -102,25 +79,34 @@ void MovieRecording::recordClick() {
     std::optional<MovieChoice> choice;
     {
       const BusyGate::Guard dialog = busy_.enter(BusyGate::Work::LongCommand);
-      choice = dialog_->askMovie(lastChoice(), movieChoiceProblem);
+      choice = dialog_->askMovie(lastChoice(), [this](const MovieChoice& c) { return refusal(c); });
     }
     if (choice) start(*choice);
   });
 }
 
+// The movie keeps the view's size at the start, made even; a view resized later is scaled to it.
+MovieSettings MovieRecording::settingsFor(const MovieChoice& choice) const {
+  return {choice.path.toStdString(), view_.innerWidth() & ~1, view_.innerHeight() & ~1, kFramesPerSecond};
+}
+
+QString MovieRecording::refusal(const MovieChoice& choice) const {
+  if (choice.path.isEmpty()) return QStringLiteral("Choose a file to record the movie to.");
+  const double seconds = choice.secondsPerFrame;
+  if (!(seconds == 0 || (seconds >= kFewestSecondsPerFrame && seconds <= kMostSecondsPerFrame)))
+    return QStringLiteral("A time-lapse takes a frame every %1 to %2 simulated seconds, not %3.")
+        .arg(kFewestSecondsPerFrame)
+        .arg(QLocale(QLocale::English).toString(kMostSecondsPerFrame, 'f', 0))
+        .arg(seconds);
+  return QString::fromStdString(MovieWriter::refusal(settingsFor(choice)));
+}
+
 bool MovieRecording::start(const MovieChoice& choice) {
   stop();
-  QString problem = movieChoiceProblem(choice);
-  // The movie keeps the view's size at the start, made even; a view resized later is scaled to it.
-  const int width = view_.innerWidth() & ~1, height = view_.innerHeight() & ~1;
-  std::string error;
-  if (problem.isEmpty() && !movieSizeAllowed(width, height, error))
-    problem = QStringLiteral("Cannot record the world view at %1 x %2 pixels: %3")
-                  .arg(view_.innerWidth())
-                  .arg(view_.innerHeight())
-                  .arg(QString::fromStdString(error));
+  QString problem = refusal(choice);
   if (problem.isEmpty()) {
-    recorder_ = MovieRecorder::start({choice.path.toStdString(), width, height, kFramesPerSecond}, error);
+    std::string error;
+    recorder_ = MovieRecorder::start(settingsFor(choice), error);
     if (!recorder_) problem = QString::fromStdString(error);
   }
   if (!problem.isEmpty()) {
@@ -190,8 +176,15 @@ void MovieRecording::afterRepaint(bool drawn) {
   const uint64_t tick = run_.ticks();
   const QImage& picture = view_.picture();
   if (picture.isNull() || picture.depth() != 32) return;
-  recorder_->addFrame(reinterpret_cast<const Rgb*>(picture.constBits()), picture.width(), picture.height(),
-                      picture.bytesPerLine() / 4);
+  const Rgb* pixels = reinterpret_cast<const Rgb*>(picture.constBits());
+  const std::ptrdiff_t stride = picture.bytesPerLine() / 4;
+  // The caption goes into a copy: the view's own picture stays as the user sees it.
+  if (choice_.caption) {
+    captioned_.assign(pixels, pixels + stride * picture.height());
+    drawCaption({captioned_.data(), stride, picture.width(), picture.height()}, movieCaption(sim_, tick));
+    pixels = captioned_.data();
+  }
+  recorder_->addFrame(pixels, picture.width(), picture.height(), stride);
   if (step > 0) nextFrameTick_ = tick < nextFrameTick_ ? tick + step : nextFrameTick_ + ((tick - nextFrameTick_) / step + 1) * step;
   lastFrameTick_ = tick;
   run_.setRecordedFrames(recorder_->framesAdded());

@@ -5,6 +5,7 @@
 // The frames are encoded off the window's thread; the file is always left playable. Recording
 // only looks at the picture: the run goes on exactly as it would without it.
 
+#include "media/movie_writer.h"
 #include "ui/record_movie_dialog.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BusyGate;
 class MovieRecorder;
@@ -54,6 +56,9 @@ public:
   /// Ends the recording, if any, leaving a playable file; a failure is shown as a warning.
   void stop();
   bool recording() const { return recorder_ != nullptr; }
+  /// Why `choice` cannot be recorded from the view as it is, in one sentence naming the input;
+  /// empty when it can.
+  QString refusal(const MovieChoice& choice) const;
   /// Frames handed to the movie since the start (0 when not recording).
   int64_t frames() const;
   /// The choice the dialog starts from: the last one recorded, else a movie in the user's folder.
@@ -68,6 +73,7 @@ public:
 private:
   /// Ends the recording after a failure; the run goes on.
   void fail(const QString& sentence);
+  MovieSettings settingsFor(const MovieChoice& choice) const;
   /// The ticks between two time-lapse frames; 0 for a frame at every drawing repaint.
   uint64_t ticksPerFrame() const;
 
@@ -84,7 +90,5 @@ private:
   uint64_t nextFrameTick_ = 0;        ///< a time-lapse's next frame is due at this tick
   std::optional<uint64_t> lastFrameTick_;
   bool warned_ = false;  ///< the status line shows a recording's failure
+  std::vector<Rgb> captioned_;  ///< the frame with its caption, reused
 };
-
-/// Why `choice` cannot be recorded, in one sentence naming the input; empty when it can.
-QString movieChoiceProblem(const MovieChoice& choice);

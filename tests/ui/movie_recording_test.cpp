@@ -85,6 +85,20 @@ MovieFacts probe(const QString& path) {
   return facts;
 }
 
+/// The first frame of a lossless movie, decoded by ffmpeg; a null image when it cannot be.
+QImage firstFrameOf(const QString& path, int width, int height) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                          QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                                          QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                                          QStringLiteral("bgra"), QStringLiteral("-")});
+  EXPECT_TRUE(ffmpeg.waitForFinished(120'000)) << "ffmpeg did not end";
+  const QByteArray raw = ffmpeg.readAllStandardOutput();
+  EXPECT_EQ(raw.size(), qsizetype(width) * height * 4) << ffmpeg.readAllStandardError().toStdString();
+  if (raw.size() != qsizetype(width) * height * 4) return {};
+  return QImage(reinterpret_cast<const uchar*>(raw.constData()), width, height, width * 4, QImage::Format_RGB32).copy();
+}
+
 /// The window over a small seeded world, with canned dialogs and settings of its own; the test
 /// runs the ticks, at normal speed with the clock moved 10 ms a tick.
 struct RecordingWindow {
@@ -206,17 +220,28 @@ TEST_F(MovieRecordingTest, ATimeLapseTakesAFrameAtTheFirstRepaintAfterEachStepEv
   EXPECT_EQ(probe(path).frames, 8);
 
   // The lossless movie's first frame is the view's picture as it was drawn for it.
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                          QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-                                          QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                                          QStringLiteral("bgra"), QStringLiteral("-")});
-  ASSERT_TRUE(ffmpeg.waitForFinished(120'000));
-  const QByteArray raw = ffmpeg.readAllStandardOutput();
+  EXPECT_EQ(firstFrameOf(path, evenWidth(), evenHeight()), firstFrame.copy(0, 0, evenWidth(), evenHeight()));
+}
+
+TEST_F(MovieRecordingTest, TheCaptionIsDrawnIntoTheFramesAndNotIntoTheView) {
+  const QString path = file("caption.mkv");
+  ASSERT_TRUE(recording.start({path, 0.5, true}));
+  QImage view;
+  tickFastWithoutDrawing(60, [&] {
+    if (view.isNull() && recording.frames() == 1) view = fixture.window.picLife->picture().copy();
+  });
+  recording.stop();
+  ASSERT_FALSE(view.isNull());
   const int w = evenWidth(), h = evenHeight();
-  ASSERT_EQ(raw.size(), qsizetype(w) * h * 4) << ffmpeg.readAllStandardError().toStdString();
-  const QImage decoded(reinterpret_cast<const uchar*>(raw.constData()), w, h, w * 4, QImage::Format_RGB32);
-  EXPECT_EQ(decoded, firstFrame.copy(0, 0, w, h).convertToFormat(QImage::Format_RGB32));
+  const QImage frame = firstFrameOf(path, w, h);
+  ASSERT_FALSE(frame.isNull());
+  // The caption's corner differs from the view; the lower half of the frame is the view's.
+  EXPECT_NE(frame.copy(0, 0, w / 2, h / 8), view.copy(0, 0, w / 2, h / 8));
+  EXPECT_EQ(frame.copy(0, h / 2, w, h / 2), view.copy(0, h / 2, w, h / 2));
+  int white = 0;
+  for (int y = 0; y < h / 8; ++y)
+    for (int x = 0; x < w / 2; ++x) white += frame.pixel(x, y) == qRgb(255, 255, 255) && view.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(white, 20) << "the caption's white letters";
 }
 
 TEST_F(MovieRecordingTest, WithoutARecordingAFastRunStillDrawsOnlyByItsOwnClock) {
@@ -352,7 +377,7 @@ TEST_P(RefusedChoice, IsRefusedWithASentenceAndTheRunGoesOn) {
   const RefusedCase& c = GetParam();
   QDir(folder.path()).mkdir(QStringLiteral("a-folder.mp4"));
   const MovieChoice choice = c.choice(folder);
-  const QString problem = movieChoiceProblem(choice);
+  const QString problem = recording.refusal(choice);
   EXPECT_TRUE(problem.contains(QString::fromUtf8(c.sentenceHas))) << problem.toStdString();
   EXPECT_TRUE(problem.endsWith(QLatin1Char('.'))) << problem.toStdString();
 

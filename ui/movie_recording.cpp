@@ -1,8 +1,8 @@
 #include "ui/movie_recording.h"
 
 #include "core/world.h"
-#include "render/caption.h"
 #include "media/movie_recorder.h"
+#include "render/caption.h"
 #include "ui/busy_gate.h"
 #include "ui/run_control.h"
 #include "ui/world_files.h"
@@ -31,7 +31,6 @@ const QString kCaptionKey = QStringLiteral("movie/caption");
 /// run's own pace at normal speed; a time-lapse plays ten of its steps a second.
 constexpr int kFramesPerSecond = 10;
 constexpr double kSecondsPerTick = 0.01;
-
 }  // namespace
 
 MovieRecording::MovieRecording(const Parts& parts)
@@ -130,22 +129,20 @@ bool MovieRecording::start(const MovieChoice& choice) {
 
 void MovieRecording::stop() {
   if (!recorder_) return;
+  if (const auto error = finishMovie()) tell(*error);
+}
+
+std::optional<QString> MovieRecording::finishMovie() {
   std::string error;
   const bool whole = recorder_->finish(error);
   recorder_.reset();
   recordItem->setText(kRecordText);
   run_.setRecordedFrames(std::nullopt);
-  if (!whole) fail(QString::fromStdString(error));
+  if (whole) return std::nullopt;
+  return QString::fromStdString(error);
 }
 
-void MovieRecording::fail(const QString& sentence) {
-  if (recorder_) {
-    std::string ignored;  // the failure itself is what the user is told
-    recorder_->finish(ignored);
-    recorder_.reset();
-    recordItem->setText(kRecordText);
-    run_.setRecordedFrames(std::nullopt);
-  }
+void MovieRecording::tell(const QString& sentence) {
   run_.setWarning(sentence);
   warned_ = true;
   // Told between two ticks: a failure is noticed inside a repaint.
@@ -185,8 +182,15 @@ void MovieRecording::afterRepaint(bool drawn) {
     pixels = captioned_.data();
   }
   recorder_->addFrame(pixels, picture.width(), picture.height(), stride);
-  if (step > 0) nextFrameTick_ = tick < nextFrameTick_ ? tick + step : nextFrameTick_ + ((tick - nextFrameTick_) / step + 1) * step;
+  if (step > 0) {
+    // The steps keep to the grid from the start; a world started again begins a new grid.
+    nextFrameTick_ = tick < nextFrameTick_ ? tick + step : nextFrameTick_ + ((tick - nextFrameTick_) / step + 1) * step;
+  }
   lastFrameTick_ = tick;
   run_.setRecordedFrames(recorder_->framesAdded());
-  if (const std::string failure = recorder_->failure(); !failure.empty()) fail(QString::fromStdString(failure));
+  // What was encoded before the failure stays in the file; the run goes on.
+  if (const std::string failure = recorder_->failure(); !failure.empty()) {
+    finishMovie();
+    tell(QString::fromStdString(failure));
+  }
 }

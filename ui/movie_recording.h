@@ -71,8 +71,10 @@ public:
   void afterRepaint(bool drawn);
 
 private:
-  /// Ends the recording after a failure; the run goes on.
-  void fail(const QString& sentence);
+  /// Finishes the file and ends the recording; the sentence when the file is not whole.
+  std::optional<QString> finishMovie();
+  /// A failure of the recording, as a warning in the status line and through the dialog.
+  void tell(const QString& sentence);
   MovieSettings settingsFor(const MovieChoice& choice) const;
   /// The ticks between two time-lapse frames; 0 for a frame at every drawing repaint.
   uint64_t ticksPerFrame() const;

@@ -37,7 +37,7 @@ std::optional<MovieChoice> QtRecordMovieDialog::askMovie(const MovieChoice& last
     if (!chosen.isEmpty()) path->setText(chosen);
   });
 
-  auto* everyRepaint = new QRadioButton(QStringLiteral("A frame at every &repaint of the view"));
+  auto* everyRepaint = new QRadioButton(QStringLiteral("A frame at &every repaint of the view"));
   auto* timeLapse = new QRadioButton(QStringLiteral("A frame every (&time-lapse):"));
   auto* seconds = new QDoubleSpinBox;
   seconds->setRange(kFewestSecondsPerFrame, kMostSecondsPerFrame);
@@ -51,7 +51,7 @@ std::optional<MovieChoice> QtRecordMovieDialog::askMovie(const MovieChoice& last
   lapseRow->addWidget(timeLapse);
   lapseRow->addWidget(seconds, 1);
 
-  auto* caption = new QCheckBox(QStringLiteral("&Caption: tick, simulated time and population"));
+  auto* caption = new QCheckBox(QStringLiteral("Ca&ption: tick, simulated time and population"));
   caption->setChecked(last.caption);
 
   auto* problem = new QLabel;
@@ -83,6 +83,7 @@ std::optional<MovieChoice> QtRecordMovieDialog::askMovie(const MovieChoice& last
     problem->setText(refused);
     problem->setVisible(!refused.isEmpty());
     if (refused.isEmpty()) dialog.accept();
+    else dialog.adjustSize();  // room for the sentence's lines
   });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 

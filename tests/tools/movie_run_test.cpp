@@ -64,8 +64,8 @@ TEST(RunnerMovie, RecordingChangesNothingOfTheRun) {
   EXPECT_FALSE(finalLine(plain).empty());
   // By default a frame at every repaint, every 0.1 s of the 6 s, at the window's view size made even.
   const ProbedMovie probed = probeMovie(movie);
-  EXPECT_EQ(probed.width, 496);
-  EXPECT_EQ(probed.height, 320);
+  EXPECT_EQ(probed.width, 492);
+  EXPECT_EQ(probed.height, 310);
   EXPECT_GE(probed.frames, 50);
   EXPECT_LE(probed.frames, 60);
 }

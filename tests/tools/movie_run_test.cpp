@@ -139,6 +139,21 @@ TEST(RunnerMovie, FullDiskStopsTheRunAndKeepsAPlayableMovie) {
   EXPECT_GT(probed.frames, 0);
 }
 
+TEST(RunnerMovie, InterruptedRunFinishesTheMovieAsFarAsItWasRecorded) {
+  ScratchFolder folder;
+  const std::string movie = folder.file("cut.mkv");
+  const ProgramRun run = runCommand("timeout --preserve-status -s INT 8 " + toolPath("kestrelle_headless") + " " + kWorld +
+                                    "--ticks 1000000000 --movie-size 64x40 --movie " + shellQuoted(movie));
+  EXPECT_EQ(run.status, 130) << run.output;
+  const std::string says = "; the movie \"" + movie + "\" holds the ";
+  const auto at = run.output.find(says);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const int frames = std::atoi(run.output.c_str() + at + says.size());
+  EXPECT_GT(frames, 0);
+  EXPECT_EQ(probeMovie(movie).frames, frames);
+  EXPECT_EQ(filesIn(folder.path), std::vector<std::string>{"cut.mkv"});
+}
+
 TEST(RunnerMovie, HelpDocumentsTheMovieOptions) {
   const std::string help = runTool("kestrelle_headless", "--help").output;
   for (const char* option : {"--movie FILE", "--frame-every S", "--movie-size WxH", "--movie-fps N", "--caption"})

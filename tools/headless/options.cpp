@@ -278,10 +278,13 @@ std::string usageText() {
       "       --verify), or a world file, keyframe or export could not be read or written for a\n"
       "       reason of the system (input/output error, disk full, no permission to write)\n"
       "  2    bad input: a bad option or value, a path that is not a regular file, a file that\n"
-      "       is not a sound world file, a keyframe folder without a sound index; refused before\n"
-      "       seeding or the first tick\n"
+      "       is not a sound world file, a keyframe folder without a sound index, a movie that\n"
+      "       cannot be made (its extension, size, rate or folder); refused before seeding or\n"
+      "       the first tick. Also a movie that could not be written whole (a full disk): the\n"
+      "       run stops there, and the movie keeps the frames recorded before\n"
       "  128+signal  interrupted: 130 Ctrl-C (SIGINT), 143 SIGTERM, 129 SIGHUP; an interrupted run\n"
-      "       writes no world file or export and says on standard error where it stopped\n";
+      "       writes no world file or export and says on standard error where it stopped; a\n"
+      "       movie is finished with the frames recorded so far\n";
 }
 
 std::string switchListText() {

@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 namespace {
-/// Every run ticks this many times: 30 simulated seconds, 30 frames with the movie.
-const int kTicks = sized(3'000, 1);
+/// Every run ticks this many times: 100 simulated seconds, 100 frames with the movie.
+const int kTicks = sized(10'000, 1);
 
 /// A world seeded as the headless runner seeds it, a tenth of it animals.
 struct RunnerWorld {

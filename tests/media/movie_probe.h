@@ -5,6 +5,8 @@
 #include "render/rgb.h"
 #include "support/program_run.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +46,18 @@ inline ProbedMovie probeMovie(const std::string& path) {
     if (key == "duration") movie.seconds = std::atof(value.c_str());
   }
   return movie;
+}
+
+/// Expects ffprobe to find this codec, size and frame count, and a length within a tenth of a
+/// second (a GIF keeps its frames' times in hundredths) of `seconds`.
+inline void expectProbedMovie(const std::string& path, const std::string& codec, int width, int height, int frames,
+                              double seconds) {
+  const ProbedMovie movie = probeMovie(path);
+  EXPECT_EQ(movie.codec, codec);
+  EXPECT_EQ(movie.width, width);
+  EXPECT_EQ(movie.height, height);
+  EXPECT_EQ(movie.frames, frames);
+  EXPECT_NEAR(movie.seconds, seconds, 0.11);
 }
 
 /// The movie's frames decoded by ffmpeg, each `width` x `height` pixels.

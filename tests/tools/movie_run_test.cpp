@@ -40,12 +40,7 @@ TEST_P(RunnerMovie, TimeLapseHasTheFramesSizeAndLengthAskedFor) {
   const ProgramRun run = runTool("kestrelle_headless", kWorld + "--ticks 1000 --movie " + shellQuoted(movie) +
                                                            " --frame-every 1 --movie-size 160x100 --movie-fps 5");
   ASSERT_EQ(run.status, 0) << run.output;
-  const ProbedMovie probed = probeMovie(movie);
-  EXPECT_EQ(probed.codec, GetParam().codec);
-  EXPECT_EQ(probed.width, 160);
-  EXPECT_EQ(probed.height, 100);
-  EXPECT_EQ(probed.frames, 10);
-  EXPECT_NEAR(probed.seconds, 2.0, 0.11);
+  expectProbedMovie(movie, GetParam().codec, 160, 100, 10, 2.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, RunnerMovie,

@@ -15,24 +15,12 @@ constexpr uint64_t kSeed = 5;
 constexpr double kPlants = 900, kAnimals = 90;
 constexpr uint64_t kTicks = 400;
 
-/// The window as a user starts it with the real seeding, "Restart" and "Add Animals", run at
-/// Fast speed with every repaint drawn.
-struct FastWindow {
-  SeededRandom random{kSeed};
-  ManualClock clock{43200};
-  Simulation sim{random, clock};
-  CannedDialogs dialogs;
-  formLife window{sim, &dialogs};
-  RunControl& run = *window.runControl;
-  std::chrono::steady_clock::time_point now{};
+/// The window run at Fast speed with every repaint drawn.
+struct FastWindow : StartedWindow {
+  /// From the real clock on, which timed the drawing while the window started.
+  std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
 
-  FastWindow() {
-    dialogs.window = &window;
-    window.formLoad();
-    window.formResize();
-    window.postInitialize(kPlants);
-    dialogs.answers.push_back(QString::number(kAnimals));
-    window.cmdAddAntsClick();
+  FastWindow() : StartedWindow(kSeed, kPlants, kAnimals) {
     run.setSpeed(RunSpeed::Fast);
     // The wall clock stands still within a tick and moves an hour between ticks: a fast run
     // then draws at every repaint, as quickly as it likes.

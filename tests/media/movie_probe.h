@@ -73,6 +73,13 @@ inline std::vector<std::vector<Rgb>> decodedFrames(const std::string& path, int 
   return frames;
 }
 
+/// The names of what `folder` holds, in the order the system lists them.
+inline std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
 /// A fresh folder under the system's temporary folder, removed with what is in it.
 struct ScratchFolder {
   std::filesystem::path path;

@@ -25,12 +25,6 @@ std::vector<Rgb> picture(int width, int height, int frame, bool noisy = false) {
   return pixels;
 }
 
-std::vector<std::string> filesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
-
 struct FormatCase {
   std::string extension, codec;
 };

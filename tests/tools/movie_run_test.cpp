@@ -20,12 +20,6 @@ std::string finalLine(const std::string& output) {
   return start == std::string::npos ? "" : output.substr(start);
 }
 
-std::vector<std::string> filesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
-
 struct ContainerCase {
   std::string extension, codec;
 };

@@ -5,6 +5,7 @@
 // closing index is kept allocated ahead of the writes, so that a disk that fills up still leaves
 // room to close the movie playably.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>

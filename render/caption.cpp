@@ -125,17 +125,17 @@ bool glyphPixel(const char* glyph, int column, int row) {
 }
 
 void fillSquare(const StrokeTarget& target, int left, int top, int size, Rgb colour) {
-  const int right = std::min(left + size, target.width), bottom = std::min(top + size, target.height);
-  for (int y = std::max(top, 0); y < bottom; ++y)
-    std::fill(target.bits + y * target.stride + std::max(left, 0), target.bits + y * target.stride + std::max(right, 0),
-              colour);
+  const int x0 = std::max(left, 0), x1 = std::min(left + size, target.width);
+  const int y0 = std::max(top, 0), y1 = std::min(top + size, target.height);
+  for (int y = y0; y < y1 && x0 < x1; ++y) std::fill(target.bits + y * target.stride + x0, target.bits + y * target.stride + x1, colour);
 }
 
-/// Draws every lit pixel of the text as a square of `size`, moved by (dx, dy) squares.
+/// Draws every lit pixel of the text as a square of `scale` pixels, grown by `grow` pixels each way.
 void drawLetters(const StrokeTarget& target, const std::string& text, int scale, int grow, Rgb colour) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char* glyph = glyphOf(text[i]);
     const int left = (kMargin + int(i) * kAdvance) * scale;
+    if (left - grow >= target.width) break;
     for (int row = 0; row < kGlyphHeight; ++row)
       for (int column = 0; column < kGlyphWidth; ++column)
         if (glyphPixel(glyph, column, row))
@@ -167,7 +167,7 @@ std::string movieCaption(const Simulation& sim, uint64_t ticks) {
 
 void drawCaption(const StrokeTarget& target, const std::string& text) {
   if (!target.bits || target.width < 1 || target.height < 1) return;
-  const int scale = 1 + target.height / kRowsPerScale;
+  const int scale = std::max(1, target.height / kRowsPerScale);
   // The outline: every lit pixel grown by one pixel each way in black, the white letters on top.
   drawLetters(target, text, scale, std::max(1, scale / 2), kOutlineColour);
   drawLetters(target, text, scale, 0, kTextColour);

@@ -10,9 +10,9 @@
 
 struct Simulation;
 
-/// The window's world view at the window's first size, pixels: the size of an off-screen picture
-/// that shows what the window shows (a test of the window's layout keeps the two together).
-inline constexpr int kDefaultViewWidth = 497, kDefaultViewHeight = 321;
+/// The window's world view as the window opens (laid out once), pixels: the size of an off-screen
+/// picture that shows what the window shows (a test of the window keeps the two together).
+inline constexpr int kDefaultViewWidth = 492, kDefaultViewHeight = 311;
 
 class ViewPicture {
 public:

@@ -5,6 +5,8 @@
 #include "render/rgb.h"
 #include "support/program_run.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +48,18 @@ inline ProbedMovie probeMovie(const std::string& path) {
   return movie;
 }
 
+/// Expects ffprobe to find this codec, size and frame count, and a length within a tenth of a
+/// second (a GIF keeps its frames' times in hundredths) of `seconds`.
+inline void expectProbedMovie(const std::string& path, const std::string& codec, int width, int height, int frames,
+                              double seconds) {
+  const ProbedMovie movie = probeMovie(path);
+  EXPECT_EQ(movie.codec, codec);
+  EXPECT_EQ(movie.width, width);
+  EXPECT_EQ(movie.height, height);
+  EXPECT_EQ(movie.frames, frames);
+  EXPECT_NEAR(movie.seconds, seconds, 0.11);
+}
+
 /// The movie's frames decoded by ffmpeg, each `width` x `height` pixels.
 inline std::vector<std::vector<Rgb>> decodedFrames(const std::string& path, int width, int height) {
   const ProgramRun run =
@@ -57,6 +71,13 @@ inline std::vector<std::vector<Rgb>> decodedFrames(const std::string& path, int 
     std::memcpy(frame.data(), run.output.data() + at, frameBytes);
   }
   return frames;
+}
+
+/// The names of what `folder` holds, in the order the system lists them.
+inline std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
 }
 
 /// A fresh folder under the system's temporary folder, removed with what is in it.

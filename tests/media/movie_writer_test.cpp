@@ -25,38 +25,38 @@ std::vector<Rgb> picture(int width, int height, int frame, bool noisy = false) {
   return pixels;
 }
 
-std::vector<std::string> filesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
-
 struct FormatCase {
   std::string extension, codec;
+};
+
+/// A new movie in a scratch folder, opened for writing.
+struct NewMovie {
+  ScratchFolder folder;
+  std::string path;
+  std::unique_ptr<MovieWriter> writer;
+
+  NewMovie(const std::string& name, int width, int height, int rate) : path(folder.file(name)) {
+    std::string error;
+    writer = MovieWriter::open({path, width, height, rate}, error);
+    EXPECT_TRUE(writer) << error;
+  }
 };
 
 class MovieFormats : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(MovieFormats, FramesSizeAndLengthAreWhatWasWritten) {
-  ScratchFolder folder;
-  const std::string path = folder.file("walk" + GetParam().extension);
-  std::string error;
-  auto writer = MovieWriter::open({path, 64, 48, 10}, error);
-  ASSERT_TRUE(writer) << error;
+  NewMovie movie("walk" + GetParam().extension, 64, 48, 10);
+  ASSERT_TRUE(movie.writer);
+  MovieWriter& writer = *movie.writer;
   for (int frame = 0; frame < 12; ++frame) {
     const auto pixels = picture(64, 48, frame);
-    ASSERT_TRUE(writer->addFrame(pixels.data(), 64, 48, 64)) << writer->error();
+    ASSERT_TRUE(writer.addFrame(pixels.data(), 64, 48, 64)) << writer.error();
   }
-  ASSERT_TRUE(writer->finish()) << writer->error();
-  EXPECT_EQ(writer->framesWritten(), 12);
-  EXPECT_EQ(filesIn(folder.path), std::vector<std::string>{"walk" + GetParam().extension});
+  ASSERT_TRUE(writer.finish()) << writer.error();
+  EXPECT_EQ(writer.framesWritten(), 12);
+  EXPECT_EQ(filesIn(movie.folder.path), std::vector<std::string>{"walk" + GetParam().extension});
 
-  const ProbedMovie movie = probeMovie(path);
-  EXPECT_EQ(movie.codec, GetParam().codec);
-  EXPECT_EQ(movie.width, 64);
-  EXPECT_EQ(movie.height, 48);
-  EXPECT_EQ(movie.frames, 12);
-  EXPECT_NEAR(movie.seconds, 1.2, 0.11);
+  expectProbedMovie(movie.path, GetParam().codec, 64, 48, 12, 1.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Movie, MovieFormats,
@@ -65,51 +65,45 @@ INSTANTIATE_TEST_SUITE_P(Movie, MovieFormats,
                          [](const auto& info) { return info.param.extension.substr(1); });
 
 TEST(MovieWriter, LosslessMovieDecodesToTheFramesGiven) {
-  ScratchFolder folder;
-  const std::string path = folder.file("exact.mkv");
-  std::string error;
-  auto writer = MovieWriter::open({path, 64, 48, 30}, error);
-  ASSERT_TRUE(writer) << error;
+  NewMovie movie("exact.mkv", 64, 48, 30);
+  ASSERT_TRUE(movie.writer);
+  MovieWriter& writer = *movie.writer;
   std::vector<std::vector<Rgb>> given;
   for (int frame = 0; frame < 5; ++frame) {
     given.push_back(picture(64, 48, frame, frame == 3));
     // An odd picture one pixel wider and higher loses its last column and row.
     std::vector<Rgb> odd(65 * 49, opaqueRgb(255, 0, 0));
     for (int y = 0; y < 48; ++y) std::copy_n(given.back().begin() + y * 64, 64, odd.begin() + y * 65);
-    ASSERT_TRUE(frame % 2 == 0 ? writer->addFrame(given.back().data(), 64, 48, 64)
-                               : writer->addFrame(odd.data(), 65, 49, 65));
+    ASSERT_TRUE(frame % 2 == 0 ? writer.addFrame(given.back().data(), 64, 48, 64)
+                               : writer.addFrame(odd.data(), 65, 49, 65));
   }
-  ASSERT_TRUE(writer->finish()) << writer->error();
-  EXPECT_EQ(decodedFrames(path, 64, 48), given);
+  ASSERT_TRUE(writer.finish()) << writer.error();
+  EXPECT_EQ(decodedFrames(movie.path, 64, 48), given);
 }
 
 TEST(MovieWriter, GifFramesTakeTheNearestColoursOfItsPalette) {
-  ScratchFolder folder;
-  const std::string path = folder.file("palette.gif");
-  std::string error;
-  auto writer = MovieWriter::open({path, 4, 2, 10}, error);
-  ASSERT_TRUE(writer) << error;
+  NewMovie movie("palette.gif", 4, 2, 10);
+  ASSERT_TRUE(movie.writer);
+  MovieWriter& writer = *movie.writer;
   const std::vector<Rgb> colours = {opaqueRgb(0, 0, 0),    opaqueRgb(255, 255, 255), opaqueRgb(10, 60, 240),
                                     opaqueRgb(130, 0, 26), opaqueRgb(0, 255, 0),     opaqueRgb(77, 76, 178),
                                     opaqueRgb(255, 0, 255), opaqueRgb(200, 100, 50)};
   const std::vector<Rgb> nearest = {opaqueRgb(0, 0, 0),     opaqueRgb(255, 255, 255), opaqueRgb(0, 51, 255),
                                     opaqueRgb(153, 0, 51),  opaqueRgb(0, 255, 0),     opaqueRgb(102, 51, 153),
                                     opaqueRgb(255, 0, 255), opaqueRgb(204, 102, 51)};
-  ASSERT_TRUE(writer->addFrame(colours.data(), 4, 2, 4));
-  ASSERT_TRUE(writer->finish()) << writer->error();
-  EXPECT_EQ(decodedFrames(path, 4, 2), std::vector<std::vector<Rgb>>{nearest});
+  ASSERT_TRUE(writer.addFrame(colours.data(), 4, 2, 4));
+  ASSERT_TRUE(writer.finish()) << writer.error();
+  EXPECT_EQ(decodedFrames(movie.path, 4, 2), std::vector<std::vector<Rgb>>{nearest});
 }
 
 TEST(MovieWriter, PictureOfAnotherSizeIsScaledToTheMovie) {
-  ScratchFolder folder;
-  const std::string path = folder.file("scaled.mkv");
-  std::string error;
-  auto writer = MovieWriter::open({path, 32, 24, 30}, error);
-  ASSERT_TRUE(writer) << error;
+  NewMovie movie("scaled.mkv", 32, 24, 30);
+  ASSERT_TRUE(movie.writer);
+  MovieWriter& writer = *movie.writer;
   const std::vector<Rgb> flat(100 * 70, opaqueRgb(51, 102, 153));
-  ASSERT_TRUE(writer->addFrame(flat.data(), 100, 70, 100));
-  ASSERT_TRUE(writer->finish());
-  EXPECT_EQ(decodedFrames(path, 32, 24), std::vector<std::vector<Rgb>>{std::vector<Rgb>(32 * 24, flat[0])});
+  ASSERT_TRUE(writer.addFrame(flat.data(), 100, 70, 100));
+  ASSERT_TRUE(writer.finish());
+  EXPECT_EQ(decodedFrames(movie.path, 32, 24), std::vector<std::vector<Rgb>>{std::vector<Rgb>(32 * 24, flat[0])});
 }
 
 struct RefusedCase {

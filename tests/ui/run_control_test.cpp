@@ -47,22 +47,8 @@ struct HeadlessTwin {
 };
 
 /// The window with the real seeding, started by "Restart" and "Add Animals" as a user would.
-struct RunningWindow {
-  SeededRandom random{kSeed};
-  ManualClock clock{kStartTime};
-  Simulation sim{random, clock};
-  CannedDialogs dialogs;
-  formLife window{sim, &dialogs};
-  RunControl& run = *window.runControl;
-
-  RunningWindow() {
-    dialogs.window = &window;
-    window.formLoad();
-    window.formResize();
-    window.postInitialize(kPlants);
-    dialogs.answers.push_back(QString::number(kAnimals));
-    window.cmdAddAntsClick();
-  }
+struct RunningWindow : StartedWindow {
+  RunningWindow() : StartedWindow(kSeed, kPlants, kAnimals) {}
   uint64_t hash() { return computeStateHash(sim); }
 };
 

@@ -6,6 +6,7 @@
 #include "core/random_source.h"
 #include "core/world.h"
 #include "ui/form_life.h"
+#include "ui/run_control.h"
 #include "ui/view_painter.h"
 #include "ui/world_files.h"
 #include "ui/world_view.h"
@@ -64,6 +65,26 @@ inline void placeDrawnOrganism(Simulation& sim, float x, float y, float bodySize
 inline void pushDraws(ScriptedRandom& random, std::size_t count, float value = 0.5f) {
   for (std::size_t i = 0; i < count; ++i) random.push(value);
 }
+
+/// The window started as a user starts it, with the real seeding: loaded and laid out, then
+/// "Restart" with `plants` plants and "Add Animals" with `animals` animals, on a seeded generator
+/// and a clock at noon, as the headless runner starts the same seed.
+struct StartedWindow {
+  StartedWindow(uint64_t seed, double plants, double animals) : random(seed) {
+    dialogs.window = &window;
+    window.formLoad();
+    window.formResize();
+    window.postInitialize(plants);
+    dialogs.answers.push_back(QString::number(animals));
+    window.cmdAddAntsClick();
+  }
+  SeededRandom random;
+  ManualClock clock{43200};
+  Simulation sim{random, clock};
+  CannedDialogs dialogs;
+  formLife window{sim, &dialogs};
+  RunControl& run = *window.runControl;
+};
 
 class WindowFixture {
 public:

@@ -8,9 +8,17 @@
 #include <climits>
 #include <cmath>
 
+namespace {
+/// The picture the view is drawn in: the movie's size, or the window's view's by default.
+std::pair<int, int> pictureSize(const RunOptions& options) {
+  return options.movieSize.value_or(std::pair{kDefaultViewWidth, kDefaultViewHeight});
+}
+}  // namespace
+
 MovieSettings MovieFrames::settingsOf(const RunOptions& options) {
-  return {options.moviePath, options.movieWidth, options.movieHeight,
-          int(std::min<uint64_t>(options.movieRate, uint64_t(INT32_MAX)))};
+  // The window's view, of odd size, loses its last column and row, as the window's movies do.
+  const auto [width, height] = options.movieSize.value_or(std::pair{kDefaultViewWidth & ~1, kDefaultViewHeight & ~1});
+  return {options.moviePath, width, height, int(std::min<uint64_t>(options.movieRate, uint64_t(INT32_MAX)))};
 }
 
 std::unique_ptr<MovieFrames> MovieFrames::start(const RunOptions& options, uint64_t firstTick, std::string& error) {
@@ -20,7 +28,7 @@ std::unique_ptr<MovieFrames> MovieFrames::start(const RunOptions& options, uint6
 }
 
 MovieFrames::MovieFrames(const RunOptions& options, uint64_t firstTick, std::unique_ptr<MovieRecorder> recorder)
-    : recorder_(std::move(recorder)), picture_(options.movieWidth, options.movieHeight), caption_(options.caption),
+    : recorder_(std::move(recorder)), picture_(pictureSize(options).first, pictureSize(options).second), caption_(options.caption),
       firstTick_(firstTick),
       everyTicks_(options.frameEvery > 0 ? std::max<uint64_t>(1, uint64_t(std::llround(options.frameEvery / kTickInterval))) : 0),
       nextTick_(firstTick) {}

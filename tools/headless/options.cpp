@@ -1,6 +1,7 @@
 #include "tools/headless/options.h"
 
 #include "core/cell.h"
+#include "render/view_picture.h"
 #include "simulation/command_line_words.h"
 #include "tools/options/option_table.h"
 
@@ -82,19 +83,17 @@ bool readSwitch(std::string_view text, std::pair<Rule, bool>& setting) {
   return true;
 }
 
-static_assert((kDefaultViewWidth & ~1) == 496 && (kDefaultViewHeight & ~1) == 320,
-              "--help gives the default movie size");
+static_assert(kDefaultViewWidth == 492 && kDefaultViewHeight == 311, "--help gives the default movie size");
 
 /// "WIDTHxHEIGHT", each a whole number; whether the size suits a movie is judged before the run.
-bool readMovieSize(std::string_view text, int& width, int& height) {
+bool readMovieSize(std::string_view text, std::optional<std::pair<int, int>>& size) {
   constexpr uint64_t kLargestWritten = 1000000;
   const std::size_t x = text.find('x');
   uint64_t w = 0, h = 0;
   if (x == std::string_view::npos || !readWholeNumber(text.substr(0, x), kLargestWritten, w) ||
       !readWholeNumber(text.substr(x + 1), kLargestWritten, h))
     return false;
-  width = int(w);
-  height = int(h);
+  size = {int(w), int(h)};
   return true;
 }
 
@@ -209,9 +208,10 @@ std::vector<Option> optionTable(RunOptions& o) {
        [&o](std::string_view v) { return readNumberWithin(v, 0.01, 1e9, o.frameEvery); },
        {}, "seconds of simulated time from 0.01 to 10^9"},
       {"--movie-size", "WxH",
-       "the movie's width and height in pixels, even, 2 to 8192 (default\n"
-       "496x320, the window's view); the view is drawn at that size",
-       [&o](std::string_view v) { return readMovieSize(v, o.movieWidth, o.movieHeight); },
+       "the movie's width and height in pixels, even, 2 to 8192; the view is\n"
+       "drawn at that size (default: as the window's view, 492x311, and its\n"
+       "last row left out, 492x310, as the window's movies are)",
+       [&o](std::string_view v) { return readMovieSize(v, o.movieSize); },
        {}, "WIDTHxHEIGHT in pixels, e.g. 1280x720"},
       wholeNumberOption("--movie-fps", "N", "frames per second of playback, 1 to 240 (default 30)", 240, o.movieRate),
       {"--caption", "", "draw the tick, the simulated time and the counts in the movie's corner", raise(o.caption)},
@@ -278,10 +278,13 @@ std::string usageText() {
       "       --verify), or a world file, keyframe or export could not be read or written for a\n"
       "       reason of the system (input/output error, disk full, no permission to write)\n"
       "  2    bad input: a bad option or value, a path that is not a regular file, a file that\n"
-      "       is not a sound world file, a keyframe folder without a sound index; refused before\n"
-      "       seeding or the first tick\n"
+      "       is not a sound world file, a keyframe folder without a sound index, a movie that\n"
+      "       cannot be made (its extension, size, rate or folder); refused before seeding or\n"
+      "       the first tick. Also a movie that could not be written whole (a full disk): the\n"
+      "       run stops there, and the movie keeps the frames recorded before\n"
       "  128+signal  interrupted: 130 Ctrl-C (SIGINT), 143 SIGTERM, 129 SIGHUP; an interrupted run\n"
-      "       writes no world file or export and says on standard error where it stopped\n";
+      "       writes no world file or export and says on standard error where it stopped; a\n"
+      "       movie is finished with the frames recorded so far\n";
 }
 
 std::string switchListText() {

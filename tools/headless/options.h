@@ -2,9 +2,9 @@
 // The headless runner's command line.
 
 #include "core/rules.h"
-#include "render/view_picture.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +38,7 @@ struct RunOptions {
   std::string verifyPath;       ///< run the record in this folder again and check its keyframes
   std::string moviePath;        ///< record a movie of the world view in this file
   double frameEvery = 0;        ///< simulated seconds between two frames; 0: a frame at every repaint
-  int movieWidth = kDefaultViewWidth & ~1, movieHeight = kDefaultViewHeight & ~1;  ///< pixels
+  std::optional<std::pair<int, int>> movieSize;  ///< pixels; none: the window's view's, made even
   uint64_t movieRate = 30;      ///< frames per second of playback
   bool caption = false;         ///< tick, simulated time and counts in the movie's corner
   std::string commandLine;      ///< the arguments as given, quoted for a shell, for the keyframe index

@@ -12,6 +12,16 @@ void HeadlessHost::repaintView() {
   sampleWorldHistories(sim_);
 }
 
+void applyStartSettings(Simulation& sim, const std::vector<std::pair<Rule, bool>>& switches, float zoom, float panX,
+                        float panY) {
+  sim.rules.set(Rule::EnableSounds, true);
+  for (const auto& [rule, on] : switches) sim.rules.set(rule, on);
+  sim.zoomFactor = zoom;
+  sim.panX = panX;
+  sim.panY = panY;
+  computeActiveWindow(sim);
+}
+
 SeededWorld startHeadlessWorld(Simulation& sim, double plants, double animals, const SeedingProgress& progress) {
   clearWorld(sim);
   startWorldHistory(sim);

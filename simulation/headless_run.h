@@ -3,7 +3,11 @@
 // and the determinism test share it.
 
 #include "simulation/scheduler.h"
+#include "core/rules.h"
 #include "organisms/seeding.h"
+
+#include <utility>
+#include <vector>
 
 class ManualClock;
 struct Simulation;
@@ -22,6 +26,17 @@ private:
 
 /// The timer's interval between two ticks, seconds.
 inline constexpr double kTickInterval = 0.01;
+
+/// The ranges a seeded world's start settings are read within, by the runner's options and the
+/// Python module alike: the zoom factor, the pan either way (cells) and the clock (below a day).
+inline constexpr double kLeastStartZoom = 0.1, kMostStartZoom = 50;
+inline constexpr double kMostStartPan = 1e5;
+inline constexpr double kSecondsPerDay = 86400;
+
+/// A seeded world's settings before its start: sound effects on (silent without a tone output),
+/// then the switches in the order given, the zoom and the pan, and the active window they make.
+void applyStartSettings(Simulation& sim, const std::vector<std::pair<Rule, bool>>& switches, float zoom, float panX,
+                        float panY);
 
 /// What a start placed: the organisms the world gained of each kind, and why it placed fewer
 /// than asked, if it did.

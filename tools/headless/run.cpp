@@ -59,15 +59,6 @@ struct Reporter {
   }
 };
 
-void applyOptions(Simulation& sim, const RunOptions& options) {
-  sim.rules.set(Rule::EnableSounds, true);
-  for (const auto& [rule, on] : options.switches) sim.rules.set(rule, on);
-  sim.zoomFactor = options.zoom;
-  sim.panX = options.panX;
-  sim.panY = options.panY;
-  computeActiveWindow(sim);
-}
-
 /// Tick durations, all of them and those with and without a repaint of the view, by one clock.
 struct TickClass {
   TickTimes all, plain, repaint;
@@ -237,7 +228,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   if (!options.loadPath.empty() || !options.replayPath.empty()) {
     if (const auto status = startFromFile(options, sim, random, clock, errors)) return *status;
   } else {
-    applyOptions(sim, options);
+    applyStartSettings(sim, options.switches, options.zoom, options.panX, options.panY);
     const SeededWorld seeded =
         startHeadlessWorld(sim, double(options.plants), double(options.animals), [&](double placed, double requested) {
           progress.show("seeding", placed, requested);

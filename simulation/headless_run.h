@@ -6,6 +6,7 @@
 #include "core/rules.h"
 #include "organisms/seeding.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ private:
 
 /// The timer's interval between two ticks, seconds.
 inline constexpr double kTickInterval = 0.01;
+
+/// The most ticks one run may be asked for (and the largest interval between two reports).
+inline constexpr uint64_t kLargestTickCount = 1000000000000000000ull;
 
 /// The ranges a seeded world's start settings are read within, by the runner's options and the
 /// Python module alike: the zoom factor, the pan either way (cells) and the clock (below a day).

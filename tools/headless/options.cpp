@@ -2,7 +2,6 @@
 
 #include "core/cell.h"
 #include "simulation/command_line_words.h"
-#include "simulation/headless_run.h"
 #include "tools/options/option_table.h"
 
 #include <algorithm>

@@ -32,16 +32,20 @@ PythonWorld& idle(PythonWorld& world) {
   return world;
 }
 
-/// Marks the world as ticking and releases the interpreter's lock for as long as it lives.
-class TickingWithoutLock {
+/// Lets ticks run with the interpreter's lock released, the world marked as ticking meanwhile; on
+/// the way out (an exception included) the lock is held again and the mark gone.
+class TicksWithoutLock {
 public:
-  explicit TickingWithoutLock(PythonWorld& world) : world_(idle(world)) { world_.ticking = true; }
-  ~TickingWithoutLock() {
+  explicit TicksWithoutLock(PythonWorld& world) : world_(idle(world)) {}
+  ~TicksWithoutLock() { reacquire(); }
+  void release() {
+    world_.ticking = true;
+    release_.emplace();
+  }
+  void reacquire() {
     release_.reset();
     world_.ticking = false;
   }
-  void release() { release_.emplace(); }
-  void reacquire() { release_.reset(); }
 
 private:
   PythonWorld& world_;
@@ -61,7 +65,7 @@ void run(PythonWorld& world, const py::object& ticksArgument, const py::object& 
   if (every > 0 && callback.is_none()) throw py::value_error("every is given without a callback to call");
   if (!callback.is_none() && every == 0) every = 1;
   const py::object self = py::cast(world, py::return_value_policy::reference);
-  TickingWithoutLock ticking(world);
+  TicksWithoutLock ticking(world);
   const uint64_t chunk = every > 0 ? every : kTicksBetweenInterruptChecks;
   for (uint64_t done = 0; done < ticks;) {
     const uint64_t step = std::min(chunk, ticks - done);

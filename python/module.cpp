@@ -111,10 +111,9 @@ LifeCell& organismCell(PythonWorld& world, std::pair<int, int> cell) {
 std::u16string readGenome(const py::handle& genome) {
   std::u16string units;
   if (py::isinstance<py::str>(genome)) {
-    for (const py::handle c : genome) {
-      const long code = PyLong_AsLong(py::int_(py::module_::import("builtins").attr("ord")(c)).ptr());
-      if (code > 0xFFFF) throw py::value_error("bad value for genome: a character beyond U+FFFF, which is no code unit");
-      units.push_back(char16_t(code));
+    for (const char32_t c : genome.cast<std::u32string>()) {
+      if (c > 0xFFFF) throw py::value_error("bad value for genome: a character beyond U+FFFF, which is no code unit");
+      units.push_back(char16_t(c));
     }
   } else {
     if (!py::isinstance<py::iterable>(genome))
@@ -122,7 +121,8 @@ std::u16string readGenome(const py::handle& genome) {
                             " (text or a sequence of code units from 0 to 65535)");
     for (const py::handle unit : genome) {
       if (!py::isinstance<py::int_>(unit) || py::isinstance<py::bool_>(unit))
-        throw py::value_error("bad value for genome: " + std::string(py::str(py::repr(unit))) + " is no code unit (0 to 65535)");
+        throw py::value_error("bad value for genome: " + std::string(py::str(py::repr(unit))) +
+                              " is no code unit (0 to 65535)");
       const long long code = unit.cast<long long>();
       if (code < 0 || code > 0xFFFF)
         throw py::value_error("bad value for genome: " + std::to_string(code) + " is no code unit (0 to 65535)");
@@ -265,8 +265,11 @@ PYBIND11_MODULE(kestrelle, m) {
                py::gil_scoped_release unlocked;
                return std::make_unique<PythonWorld>(start);
              }();
-             if (world->seeded.full)
-               PyErr_WarnEx(PyExc_RuntimeWarning, "the view is full: seeding placed fewer organisms than asked for", 1);
+             if (world->seeded.full) {
+               const std::string shortfall =
+                   "the view is full: " + seedingText(world->seeded, start.plants, start.animals);
+               if (PyErr_WarnEx(PyExc_RuntimeWarning, shortfall.c_str(), 1) != 0) throw py::error_already_set();
+             }
              return world;
            }),
            py::kw_only(), py::arg("seed") = 1, py::arg("plants") = 200, py::arg("animals") = 20,
@@ -323,7 +326,8 @@ PYBIND11_MODULE(kestrelle, m) {
       .def("place", &placeOrganism, py::arg("genome"), py::arg("x"), py::arg("y"),
            "Puts a newborn with `genome` (text or code units) into the empty cell (x, y), developed as\n"
            "every newborn is; returns its organism id.")
-      .def("remove", &removeOrganism, py::arg("x"), py::arg("y"), "Kills the organism in cell (x, y); it counts as a death.")
+      .def("remove", &removeOrganism, py::arg("x"), py::arg("y"),
+           "Kills the organism in cell (x, y); it counts as a death.")
       .def_property(
           "switches", [](PythonWorld& w) { return Switches{idle(w)}; }, &setSwitches, py::keep_alive<0, 1>(),
           "The switches by item name: read and set one (world.switches[name] = False), or assign a dict\n"

@@ -39,6 +39,13 @@ SeededWorld startHeadlessWorld(Simulation& sim, double plants, double animals, c
   return seeded;
 }
 
+std::string seedingText(const SeededWorld& seeded, uint64_t plants, uint64_t animals) {
+  const auto part = [](double placed, uint64_t asked, const char* kind) {
+    return std::to_string(uint64_t(placed)) + " of " + std::to_string(asked) + " " + kind;
+  };
+  return part(seeded.plants, plants, "plants") + " and " + part(seeded.animals, animals, "animals") + " placed";
+}
+
 void runHeadlessTick(Simulation& sim, HeadlessHost& host, ManualClock& clock) {
   runTick(sim, host);
   clock.advance(kTickInterval);

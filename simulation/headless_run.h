@@ -7,6 +7,7 @@
 #include "organisms/seeding.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct SeededWorld {
   bool stopped = false;  ///< the progress callback stopped it
   bool full = false;     ///< the active window had no free cell left
 };
+
+/// How many organisms a start placed of those asked for: "40 of 40 plants and 3 of 8 animals placed".
+std::string seedingText(const SeededWorld& seeded, uint64_t plants, uint64_t animals);
 
 /// Clears the world and its history, then seeds `plants` plants and `animals` animals, in that order; a
 /// progress callback that returns false stops the seeding.

@@ -99,3 +99,11 @@ def test_bad_arguments_leave_the_world_as_it_was(call, message, empty_world):
         call(empty_world)
     assert str(raised.value) == message
     assert empty_world.state_hash() == before
+
+
+def test_a_full_view_is_said_as_the_runner_says_it(headless):
+    with pytest.warns(RuntimeWarning) as warned:
+        world = kestrelle.World(plants=3000, animals=5, zoom=50)
+    _, _, err = headless("--plants", 3000, "--animals", 5, "--zoom", 50, "--ticks", 0)
+    assert str(warned[0].message) == err.splitlines()[0].removeprefix("kestrelle_headless: ")
+    assert 0 < world.population < 3000

@@ -136,15 +136,6 @@ bool stateSound(const RunOptions& options, const Simulation& sim, uint64_t tick,
   return !violation;
 }
 
-/// How many organisms were placed of those asked for.
-std::string seedingText(const SeededWorld& seeded, const RunOptions& options) {
-  const auto part = [](double placed, uint64_t asked, const char* kind) {
-    return std::to_string(uint64_t(placed)) + " of " + std::to_string(asked) + " " + kind;
-  };
-  return part(seeded.plants, options.plants, "plants") + " and " + part(seeded.animals, options.animals, "animals") +
-         " placed";
-}
-
 /// The exports asked for, in the order they are written, with what each is called in messages.
 struct Export {
   const std::string& path;
@@ -236,11 +227,13 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
         });
     progress.clear();
     if (seeded.stopped) {
-      errors << "kestrelle_headless: interrupted while seeding: " << seedingText(seeded, options) << "\n";
+      errors << "kestrelle_headless: interrupted while seeding: " << seedingText(seeded, options.plants, options.animals)
+             << "\n";
       return interruptedStatus(interruption.signal);
     }
     if (seeded.full)
-      errors << "kestrelle_headless: the view is full: " << seedingText(seeded, options) << "\n";
+      errors << "kestrelle_headless: the view is full: " << seedingText(seeded, options.plants, options.animals)
+             << "\n";
   }
 
   const uint64_t& tick = sim.observation.ticks;  // each tick counts itself

@@ -152,3 +152,24 @@ def test_the_exports_are_the_runners_texts(grown, tmp_path):
     path = tmp_path / "species.csv"
     assert grown.species(str(path)) == path.read_text(encoding="utf-8")
     assert grown.species_tree().endswith(";\n") or grown.species_tree().endswith(";")
+
+
+def test_a_world_running_in_another_thread_is_not_touched():
+    world = kestrelle.World(plants=100, animals=20)
+    stop = threading.Event()
+    keep_going = {"every": 50, "callback": lambda w: not stop.is_set()}
+    runner = threading.Thread(target=world.run, args=(10**9,), kwargs=keep_going)
+    runner.start()
+    refused = None
+    try:
+        for _ in range(100000):
+            try:
+                world.organisms()
+            except RuntimeError as error:
+                refused = error
+                break
+    finally:
+        stop.set()
+        runner.join()
+    assert str(refused) == "The world is running in another thread."
+    assert world.tick % 50 == 0 and world.tick > 0

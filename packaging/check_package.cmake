@@ -1,7 +1,8 @@
 # Builds the .deb from BUILD_DIR's CPack configuration into WORK_DIR (emptied first) and fails
-# unless it holds the programs, their manual pages, the menu entry, the icon, the metainfo, the
-# copyright file and the changelog, depends on the libraries the programs link, passes lintian
-# without an error and carries metainfo that AppStream's validator accepts.
+# unless it holds the programs, the Python module (named by PYTHON_MODULE when built), their
+# manual pages, the menu entry, the icon, the metainfo, the copyright file and the changelog,
+# depends on the libraries the programs link, passes lintian without an error and carries
+# metainfo that AppStream's validator accepts.
 foreach(tool lintian appstreamcli dpkg-deb gzip)
   find_program(${tool}_path ${tool})
   if(NOT ${tool}_path)
@@ -37,9 +38,18 @@ foreach(path ./usr/bin/kestrelle ./usr/bin/kestrelle_headless ./usr/share/applic
     message(FATAL_ERROR "the package lacks ${path}")
   endif()
 endforeach()
+# The Python module, when the build has one, where Debian's python3 finds it.
+set(python_packages)
+if(PYTHON_MODULE)
+  string(FIND "${contents}" " ./usr/lib/python3/dist-packages/${PYTHON_MODULE}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the package lacks the Python module ${PYTHON_MODULE}")
+  endif()
+  set(python_packages python3 python3-numpy)
+endif()
 execute_process(COMMAND dpkg-deb -f ${debs} Depends OUTPUT_VARIABLE depends)
 message("Depends: ${depends}")
-foreach(package libqt6widgets6 libqt6gui6 libasound2 libstdc++6)
+foreach(package libqt6widgets6 libqt6gui6 libasound2 libstdc++6 ${python_packages})
   string(FIND "${depends}" "${package}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the package does not depend on ${package}")

@@ -3,6 +3,9 @@
 #include "simulation/quoted_text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 const OptionShape* findShape(const std::vector<OptionShape>& shapes, std::string_view word) {
@@ -76,6 +79,43 @@ bool readWholeNumber(std::string_view text, uint64_t largest, uint64_t& value) {
     v = v * 10 + d;
   }
   value = v;
+  return true;
+}
+
+bool readNumber(std::string_view text, double& value) {
+  // strtod alone would also take leading blanks, hexadecimal, "inf" and "nan".
+  if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) return false;
+  const std::string s(text);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s.c_str(), &end);
+  if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool readNumberWithin(std::string_view text, double low, double high, double& value) {
+  double v = 0;
+  if (!readNumber(text, v) || v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+bool readFloatWithin(std::string_view text, double low, double high, float& value) {
+  double v = 0;
+  if (!readNumberWithin(text, low, high, v)) return false;
+  value = float(v);
+  return true;
+}
+
+bool readSwitchSetting(std::string_view text, std::pair<Rule, bool>& setting) {
+  const std::size_t equals = text.rfind('=');
+  if (equals == std::string_view::npos) return false;
+  const std::string_view name = text.substr(0, equals), state = text.substr(equals + 1);
+  if (!findRuleByName(name, setting.first)) return false;
+  if (state == "on" || state == "1" || state == "true") setting.second = true;
+  else if (state == "off" || state == "0" || state == "false") setting.second = false;
+  else return false;
   return true;
 }
 

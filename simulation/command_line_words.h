@@ -3,9 +3,12 @@
 // are walked into options, how a whole number is read, and how a mistake is said, so that the
 // same mistake reads the same in both.
 
+#include "core/rules.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// An option as the walk needs to know it.
@@ -41,6 +44,15 @@ WalkedCommandLine walkCommandLine(const std::vector<std::string_view>& words, co
 bool readWholeNumber(std::string_view text, uint64_t largest, uint64_t& value);
 /// How the mistake messages describe a whole number up to `largest`.
 std::string wholeNumberRange(uint64_t largest);
+
+/// Value readers. Each takes the whole text or nothing, and leaves `value` alone when it fails.
+/// A finite decimal number, e.g. "-2", "0.5", "1e3": no blank, no hexadecimal, no "inf" or "nan".
+bool readNumber(std::string_view text, double& value);
+/// A finite number within [low, high].
+bool readNumberWithin(std::string_view text, double low, double high, double& value);
+bool readFloatWithin(std::string_view text, double low, double high, float& value);
+/// "NAME=on|off" (also 1/0, true/false) for a switch of the options menu by item name or caption.
+bool readSwitchSetting(std::string_view text, std::pair<Rule, bool>& setting);
 
 /// "bad value for --seed: 'abc' (a whole number from 0 to 9)"; `expected` may be empty.
 std::string badValueMessage(std::string_view option, std::string_view value, std::string_view expected);

@@ -13,6 +13,16 @@ void HeadlessHost::repaintView() {
   sampleWorldHistories(sim_);
 }
 
+void applyStartSettings(Simulation& sim, const std::vector<std::pair<Rule, bool>>& switches, float zoom, float panX,
+                        float panY) {
+  sim.rules.set(Rule::EnableSounds, true);
+  for (const auto& [rule, on] : switches) sim.rules.set(rule, on);
+  sim.zoomFactor = zoom;
+  sim.panX = panX;
+  sim.panY = panY;
+  computeActiveWindow(sim);
+}
+
 SeededWorld startHeadlessWorld(Simulation& sim, double plants, double animals, const SeedingProgress& progress) {
   clearWorld(sim);
   startWorldHistory(sim);
@@ -28,6 +38,13 @@ SeededWorld startHeadlessWorld(Simulation& sim, double plants, double animals, c
     seeded.full = seedOrganisms(sim, -animals, watched) < std::floor(animals) && !seeded.stopped;
   seeded.animals = sim.liveList.size() - seeded.plants;
   return seeded;
+}
+
+std::string seedingText(const SeededWorld& seeded, uint64_t plants, uint64_t animals) {
+  const auto part = [](double placed, uint64_t asked, const char* kind) {
+    return std::to_string(uint64_t(placed)) + " of " + std::to_string(asked) + " " + kind;
+  };
+  return part(seeded.plants, plants, "plants") + " and " + part(seeded.animals, animals, "animals") + " placed";
 }
 
 void runHeadlessTick(Simulation& sim, HeadlessHost& host, ManualClock& clock) {

@@ -3,9 +3,14 @@
 // and the determinism test share it.
 
 #include "simulation/scheduler.h"
+#include "core/rules.h"
 #include "organisms/seeding.h"
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class ManualClock;
 struct Simulation;
@@ -29,6 +34,20 @@ private:
 /// The timer's interval between two ticks, seconds.
 inline constexpr double kTickInterval = 0.01;
 
+/// The most ticks one run may be asked for (and the largest interval between two reports).
+inline constexpr uint64_t kLargestTickCount = 1000000000000000000ull;
+
+/// The ranges a seeded world's start settings are read within, by the runner's options and the
+/// Python module alike: the zoom factor, the pan either way (cells) and the clock (below a day).
+inline constexpr double kLeastStartZoom = 0.1, kMostStartZoom = 50;
+inline constexpr double kMostStartPan = 1e5;
+inline constexpr double kSecondsPerDay = 86400;
+
+/// A seeded world's settings before its start: sound effects on (silent without a tone output),
+/// then the switches in the order given, the zoom and the pan, and the active window they make.
+void applyStartSettings(Simulation& sim, const std::vector<std::pair<Rule, bool>>& switches, float zoom, float panX,
+                        float panY);
+
 /// What a start placed: the organisms the world gained of each kind, and why it placed fewer
 /// than asked, if it did.
 struct SeededWorld {
@@ -37,6 +56,9 @@ struct SeededWorld {
   bool stopped = false;  ///< the progress callback stopped it
   bool full = false;     ///< the active window had no free cell left
 };
+
+/// How many organisms a start placed of those asked for: "40 of 40 plants and 3 of 8 animals placed".
+std::string seedingText(const SeededWorld& seeded, uint64_t plants, uint64_t animals);
 
 /// Clears the world and its history, then seeds `plants` plants and `animals` animals, in that order; a
 /// progress callback that returns false stops the seeding.

@@ -72,17 +72,6 @@ std::string shellWord(std::string_view word) {
   return quoted + "'";
 }
 
-bool readSwitch(std::string_view text, std::pair<Rule, bool>& setting) {
-  const std::size_t equals = text.rfind('=');
-  if (equals == std::string_view::npos) return false;
-  const std::string_view name = text.substr(0, equals), state = text.substr(equals + 1);
-  if (!findRuleByName(name, setting.first)) return false;
-  if (state == "on" || state == "1" || state == "true") setting.second = true;
-  else if (state == "off" || state == "0" || state == "false") setting.second = false;
-  else return false;
-  return true;
-}
-
 static_assert(kDefaultViewWidth == 492 && kDefaultViewHeight == 311, "--help gives the default movie size");
 
 /// "WIDTHxHEIGHT", each a whole number; whether the size suits a movie is judged before the run.
@@ -124,22 +113,22 @@ std::vector<Option> optionTable(RunOptions& o) {
       {"--start-time", "S", "clock at the start in seconds since midnight (default 43200, noon)",
        [&o](std::string_view v) {
          double seconds = 0;
-         if (!readNumberWithin(v, 0, 86400, seconds) || seconds == 86400) return false;
+         if (!readNumberWithin(v, 0, kSecondsPerDay, seconds) || seconds == kSecondsPerDay) return false;
          o.startTime = seconds;
          return true;
        }},
       {"--zoom", "Z", "zoom factor, 0.1 to 50 (default 1.5, as the window starts)",
-       [&o](std::string_view v) { return readFloatWithin(v, 0.1, 50, o.zoom); }},
+       [&o](std::string_view v) { return readFloatWithin(v, kLeastStartZoom, kMostStartZoom, o.zoom); }},
       {"--pan-x", "X", "pan of the active window, cells (default 0)",
-       [&o](std::string_view v) { return readFloatWithin(v, -1e5, 1e5, o.panX); }},
+       [&o](std::string_view v) { return readFloatWithin(v, -kMostStartPan, kMostStartPan, o.panX); }},
       {"--pan-y", "Y", "likewise, downwards",
-       [&o](std::string_view v) { return readFloatWithin(v, -1e5, 1e5, o.panY); }},
+       [&o](std::string_view v) { return readFloatWithin(v, -kMostStartPan, kMostStartPan, o.panY); }},
       {"--set", "NAME=on|off",
        "set a switch of the options menu by item name or caption; repeatable,\n"
        "e.g. --set mChkAllowPlagues=off or --set \"Quick-start evolution=off\"",
        [&o](std::string_view v) {
          std::pair<Rule, bool> setting;
-         if (!readSwitch(v, setting)) return false;
+         if (!readSwitchSetting(v, setting)) return false;
          o.switches.push_back(setting);
          return true;
        },

@@ -2,6 +2,7 @@
 // The headless runner's command line.
 
 #include "core/rules.h"
+#include "simulation/headless_run.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,9 +44,6 @@ struct RunOptions {
   bool caption = false;         ///< tick, simulated time and counts in the movie's corner
   std::string commandLine;      ///< the arguments as given, quoted for a shell, for the keyframe index
 };
-
-/// The largest --ticks and --every.
-inline constexpr uint64_t kLargestTickCount = 1000000000000000000ull;
 
 /// Reads the arguments; on a bad one returns false with a message in `error`.
 bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);

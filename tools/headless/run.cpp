@@ -60,15 +60,6 @@ struct Reporter {
   }
 };
 
-void applyOptions(Simulation& sim, const RunOptions& options) {
-  sim.rules.set(Rule::EnableSounds, true);
-  for (const auto& [rule, on] : options.switches) sim.rules.set(rule, on);
-  sim.zoomFactor = options.zoom;
-  sim.panX = options.panX;
-  sim.panY = options.panY;
-  computeActiveWindow(sim);
-}
-
 /// Tick durations, all of them and those with and without a repaint of the view, by one clock.
 struct TickClass {
   TickTimes all, plain, repaint;
@@ -144,15 +135,6 @@ bool stateSound(const RunOptions& options, const Simulation& sim, uint64_t tick,
   const auto violation = findInvariantViolation(sim, false);
   if (violation) out << "broken state at tick " << tick << ": " << *violation << "\n";
   return !violation;
-}
-
-/// How many organisms were placed of those asked for.
-std::string seedingText(const SeededWorld& seeded, const RunOptions& options) {
-  const auto part = [](double placed, uint64_t asked, const char* kind) {
-    return std::to_string(uint64_t(placed)) + " of " + std::to_string(asked) + " " + kind;
-  };
-  return part(seeded.plants, options.plants, "plants") + " and " + part(seeded.animals, options.animals, "animals") +
-         " placed";
 }
 
 /// The exports asked for, in the order they are written, with what each is called in messages.
@@ -244,7 +226,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   if (!options.loadPath.empty() || !options.replayPath.empty()) {
     if (const auto status = startFromFile(options, sim, random, clock, errors)) return *status;
   } else {
-    applyOptions(sim, options);
+    applyStartSettings(sim, options.switches, options.zoom, options.panX, options.panY);
     const SeededWorld seeded =
         startHeadlessWorld(sim, double(options.plants), double(options.animals), [&](double placed, double requested) {
           progress.show("seeding", placed, requested);
@@ -252,11 +234,13 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
         });
     progress.clear();
     if (seeded.stopped) {
-      errors << "kestrelle_headless: interrupted while seeding: " << seedingText(seeded, options) << "\n";
+      errors << "kestrelle_headless: interrupted while seeding: " << seedingText(seeded, options.plants, options.animals)
+             << "\n";
       return interruptedStatus(interruption.signal);
     }
     if (seeded.full)
-      errors << "kestrelle_headless: the view is full: " << seedingText(seeded, options) << "\n";
+      errors << "kestrelle_headless: the view is full: " << seedingText(seeded, options.plants, options.animals)
+             << "\n";
   }
 
   const uint64_t& tick = sim.observation.ticks;  // each tick counts itself

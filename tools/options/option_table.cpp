@@ -2,10 +2,6 @@
 
 #include "simulation/command_line_words.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
 namespace {
 constexpr std::size_t kHelpColumn = 20;
 
@@ -58,30 +54,4 @@ Option wholeNumberOption(std::string_view name, std::string_view valueName, std:
   return {name, valueName, help,
           [largest, &target](std::string_view v) { return readWholeNumber(v, largest, target); }, {},
           wholeNumberRange(largest)};
-}
-
-bool readNumber(std::string_view text, double& value) {
-  // strtod alone would also take leading blanks, hexadecimal, "inf" and "nan".
-  if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) return false;
-  const std::string s(text);
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s.c_str(), &end);
-  if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
-
-bool readNumberWithin(std::string_view text, double low, double high, double& value) {
-  double v = 0;
-  if (!readNumber(text, v) || v < low || v > high) return false;
-  value = v;
-  return true;
-}
-
-bool readFloatWithin(std::string_view text, double low, double high, float& value) {
-  double v = 0;
-  if (!readNumberWithin(text, low, high, v)) return false;
-  value = float(v);
-  return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A program's command-line options as one table that serves both parsing and --help.
 
+#include "simulation/command_line_words.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,11 +31,3 @@ std::string optionHelp(const std::vector<Option>& table);
 /// An option whose value is a whole number from 0 to `largest` in digits only, read into `target`.
 Option wholeNumberOption(std::string_view name, std::string_view valueName, std::string_view help, uint64_t largest,
                          uint64_t& target);
-
-/// Value readers for the tables. Each takes the whole text or nothing, and leaves `value` alone
-/// when it fails.
-/// A finite decimal number, e.g. "-2", "0.5", "1e3": no blank, no hexadecimal, no "inf" or "nan".
-bool readNumber(std::string_view text, double& value);
-/// A finite number within [low, high].
-bool readNumberWithin(std::string_view text, double low, double high, double& value);
-bool readFloatWithin(std::string_view text, double low, double high, float& value);

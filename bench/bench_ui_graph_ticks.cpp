@@ -7,6 +7,7 @@
 // Run: build-release/bench/bench_ui_graph_ticks
 
 #include "bench/ratio_reporter.h"
+#include "bench/window_ticks.h"
 #include "core/world.h"
 #include "organisms/seeding.h"
 #include "ui/form_life.h"
@@ -15,7 +16,6 @@
 #include "ui/view_menu.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -47,21 +47,9 @@ struct Scene {
   }
 };
 
-/// Stops a benchmark whose ticks did not all run: it would time the window doing nothing.
-void checkTicksRan(benchmark::State& state, const Simulation& sim, uint64_t before, uint64_t expected) {
-  if (sim.observation.ticks - before < expected) state.SkipWithError("the ticks did not run");
-}
-
 void runTicks(benchmark::State& state, bool graphOpen) {
   auto scene = std::make_unique<Scene>(graphOpen, false);
-  scene->window.tmrMultiTask->start(1 << 30);  // enabled, as ticks run only while it is; never fires
-  const uint64_t before = scene->sim.observation.ticks;
-  for (auto _ : state) {
-    scene->clock.advance(0.01);
-    scene->window.tmrMultiTaskTimer();
-  }
-  checkTicksRan(state, scene->sim, before, uint64_t(state.iterations()));
-  state.SetItemsProcessed(state.iterations());  // items per second: ticks per second
+  runTicksBackToBack(state, scene->window, scene->sim, scene->clock);
   state.counters["samples"] = double(scene->window.viewMenu->history().size());
 }
 
@@ -85,16 +73,7 @@ void runFast(benchmark::State& state, bool graphOpen) {
 
 void runPaced(benchmark::State& state, bool graphOpen) {
   auto scene = std::make_unique<Scene>(graphOpen, true);
-  const uint64_t before = scene->sim.observation.ticks;
-  QElapsedTimer elapsed;
-  for (auto _ : state) {
-    elapsed.start();
-    scene->window.tmrMultiTask->start();
-    while (elapsed.elapsed() < kPacedMilliseconds) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    scene->window.tmrMultiTask->stop();
-  }
-  checkTicksRan(state, scene->sim, before, 1);
-  state.counters["ticks_per_second"] = double(scene->sim.observation.ticks - before) / (double(elapsed.elapsed()) / 1000);
+  runTicksPaced(state, scene->window, scene->sim, kPacedMilliseconds);
 }
 
 void BM_GraphClosed(benchmark::State& state) { runTicks(state, false); }

@@ -7,6 +7,7 @@
 // Run: QT_QPA_PLATFORM=offscreen build/release/bench/bench_ui_record --benchmark_repetitions=3
 
 #include "bench/ratio_reporter.h"
+#include "bench/window_ticks.h"
 #include "core/world.h"
 #include "organisms/seeding.h"
 #include "ui/form_life.h"
@@ -15,10 +16,8 @@
 #include "ui/run_control.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +26,7 @@
 namespace {
 const int kTicks = sized(3000, 20);  ///< 30 s of the program's clock: 300 repaints, 300 frames
 const int kPacedMilliseconds = sized(10000, 300);
-constexpr double kOrganisms = 20000;
+const double kOrganisms = sized(20000.0, 2000.0);
 
 /// Records nothing but what went wrong: a benchmark whose movie failed measured something else.
 class FailureDialog : public RecordMovieDialog {
@@ -71,22 +70,10 @@ struct Scene {
   }
 };
 
-/// Stops a benchmark whose ticks did not all run: it would time the window doing nothing.
-void checkTicksRan(benchmark::State& state, const Simulation& sim, uint64_t before, uint64_t expected) {
-  if (sim.observation.ticks - before < expected) state.SkipWithError("the ticks did not run");
-}
-
 void runTicks(benchmark::State& state, bool recording) {
   auto scene = std::make_unique<Scene>(false);
   if (recording && !scene->record(state)) return;
-  scene->window.tmrMultiTask->start(1 << 30);  // enabled, as ticks run only while it is; never fires
-  const uint64_t before = scene->sim.observation.ticks;
-  for (auto _ : state) {
-    scene->clock.advance(0.01);
-    scene->window.tmrMultiTaskTimer();
-  }
-  checkTicksRan(state, scene->sim, before, uint64_t(state.iterations()));
-  state.SetItemsProcessed(state.iterations());  // items per second: ticks per second
+  runTicksBackToBack(state, scene->window, scene->sim, scene->clock);
   state.counters["population"] = double(scene->sim.population);
   if (recording) scene->finish(state);
 }
@@ -94,16 +81,7 @@ void runTicks(benchmark::State& state, bool recording) {
 void runPaced(benchmark::State& state, bool recording) {
   auto scene = std::make_unique<Scene>(true);
   if (recording && !scene->record(state)) return;
-  const uint64_t before = scene->sim.observation.ticks;
-  QElapsedTimer elapsed;
-  for (auto _ : state) {
-    elapsed.start();
-    scene->window.tmrMultiTask->start();
-    while (elapsed.elapsed() < kPacedMilliseconds) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    scene->window.tmrMultiTask->stop();
-  }
-  checkTicksRan(state, scene->sim, before, 1);
-  state.counters["ticks_per_second"] = double(scene->sim.observation.ticks - before) / (double(elapsed.elapsed()) / 1000);
+  runTicksPaced(state, scene->window, scene->sim, kPacedMilliseconds);
   state.counters["population"] = double(scene->sim.population);
   if (recording) scene->finish(state);
 }

@@ -6,6 +6,7 @@
 
 #include "core/population_history.h"
 #include "core/state_hash.h"
+#include "media/movie_probe.h"
 #include "simulation/headless_run.h"
 #include "ui/movie_recording.h"
 #include "ui/run_control.h"
@@ -16,15 +17,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <chrono>
-#include <cmath>
 #include <deque>
 #include <limits>
 
@@ -58,45 +56,17 @@ public:
   QStringList refusals, errors;
 };
 
-/// What ffprobe reads from a movie's first video stream.
-struct MovieFacts {
-  QString codec;
-  int width = 0, height = 0;
-  int frames = -1;  ///< decoded and counted
-};
+/// The movie as ffprobe reads it.
+ProbedMovie probe(const QString& path) { return probeMovie(path.toStdString()); }
 
-MovieFacts probe(const QString& path) {
-  QProcess ffprobe;
-  ffprobe.start(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                 QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                 QStringLiteral("stream=codec_name,width,height,nb_read_frames"), QStringLiteral("-of"),
-                 QStringLiteral("default=noprint_wrappers=1"), path});
-  EXPECT_TRUE(ffprobe.waitForFinished(120'000)) << "ffprobe did not end";
-  EXPECT_EQ(ffprobe.exitCode(), 0) << ffprobe.readAllStandardError().toStdString();
-  MovieFacts facts;
-  for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-    const QString key = line.section(QLatin1Char('='), 0, 0), value = line.section(QLatin1Char('='), 1).trimmed();
-    if (key == QStringLiteral("codec_name")) facts.codec = value;
-    if (key == QStringLiteral("width")) facts.width = value.toInt();
-    if (key == QStringLiteral("height")) facts.height = value.toInt();
-    if (key == QStringLiteral("nb_read_frames")) facts.frames = value.toInt();
+/// The pixels of `width` x `height` of the picture from its top-left corner, row by row.
+std::vector<Rgb> pixelsOf(const QImage& picture, int width, int height) {
+  std::vector<Rgb> pixels;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const Rgb*>(picture.constScanLine(y));
+    pixels.insert(pixels.end(), row, row + width);
   }
-  return facts;
-}
-
-/// The first frame of a lossless movie, decoded by ffmpeg; a null image when it cannot be.
-QImage firstFrameOf(const QString& path, int width, int height) {
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                          QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-                                          QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                                          QStringLiteral("bgra"), QStringLiteral("-")});
-  EXPECT_TRUE(ffmpeg.waitForFinished(120'000)) << "ffmpeg did not end";
-  const QByteArray raw = ffmpeg.readAllStandardOutput();
-  EXPECT_EQ(raw.size(), qsizetype(width) * height * 4) << ffmpeg.readAllStandardError().toStdString();
-  if (raw.size() != qsizetype(width) * height * 4) return {};
-  return QImage(reinterpret_cast<const uchar*>(raw.constData()), width, height, width * 4, QImage::Format_RGB32).copy();
+  return pixels;
 }
 
 /// The window over a small seeded world, with canned dialogs and settings of its own; the test
@@ -174,8 +144,8 @@ TEST_P(EveryFormat, RecordsAPlayableMovieOfTheViewAtEveryRepaint) {
   EXPECT_EQ(recording.recordItem->text(), QStringLiteral("Record &Movie…"));
   EXPECT_TRUE(movieDialog.errors.isEmpty()) << movieDialog.errors.join(' ').toStdString();
 
-  const MovieFacts movie = probe(path);
-  EXPECT_EQ(movie.codec, QString::fromUtf8(GetParam().codec));
+  const ProbedMovie movie = probe(path);
+  EXPECT_EQ(movie.codec, GetParam().codec);
   EXPECT_EQ(movie.width, evenWidth());
   EXPECT_EQ(movie.height, evenHeight());
   EXPECT_EQ(movie.frames, frames);
@@ -220,7 +190,9 @@ TEST_F(MovieRecordingTest, ATimeLapseTakesAFrameAtTheFirstRepaintAfterEachStepEv
   EXPECT_EQ(probe(path).frames, 8);
 
   // The lossless movie's first frame is the view's picture as it was drawn for it.
-  EXPECT_EQ(firstFrameOf(path, evenWidth(), evenHeight()), firstFrame.copy(0, 0, evenWidth(), evenHeight()));
+  const auto frames = decodedFrames(path.toStdString(), evenWidth(), evenHeight());
+  ASSERT_EQ(frames.size(), 8u);
+  EXPECT_TRUE(frames.front() == pixelsOf(firstFrame, evenWidth(), evenHeight()));
 }
 
 TEST_F(MovieRecordingTest, TheCaptionIsDrawnIntoTheFramesAndNotIntoTheView) {
@@ -233,8 +205,9 @@ TEST_F(MovieRecordingTest, TheCaptionIsDrawnIntoTheFramesAndNotIntoTheView) {
   recording.stop();
   ASSERT_FALSE(view.isNull());
   const int w = evenWidth(), h = evenHeight();
-  const QImage frame = firstFrameOf(path, w, h);
-  ASSERT_FALSE(frame.isNull());
+  const auto frames = decodedFrames(path.toStdString(), w, h);
+  ASSERT_FALSE(frames.empty());
+  const QImage frame(reinterpret_cast<const uchar*>(frames.front().data()), w, h, w * 4, QImage::Format_RGB32);
   // The caption's corner differs from the view; the lower half of the frame is the view's.
   EXPECT_NE(frame.copy(0, 0, w / 2, h / 8), view.copy(0, 0, w / 2, h / 8));
   EXPECT_EQ(frame.copy(0, h / 2, w, h / 2), view.copy(0, h / 2, w, h / 2));
@@ -283,8 +256,8 @@ TEST_F(MovieRecordingTest, OpeningAnotherWorldEndsTheRecordingWithAPlayableFile)
   EXPECT_FALSE(recording.recording());
   EXPECT_FALSE(recordingShown()) << run.statusText().toStdString();
   tick(50);
-  const MovieFacts movie = probe(path);
-  EXPECT_EQ(movie.codec, QStringLiteral("h264"));
+  const ProbedMovie movie = probe(path);
+  EXPECT_EQ(movie.codec, "h264");
   EXPECT_EQ(movie.frames, frames);
 }
 

@@ -94,10 +94,11 @@ void feedOrganism(Simulation& sim, float& x, float& y) {
   // Read for plants too, so that every organism takes the same draws.
   const bool noAmbientForAnimals = readRule(sim, Rule::NoAntEatDirt);
   const bool mayFeedAround = !cell.isAnimal() || !noAmbientForAnimals;
-  // 64 bits: the thresholds never overflow whatever the genes made of the lifespan.
+  // 32-bit integer tests: a sum or product beyond 32 bits wraps, as the rules compute it (an age or
+  // lifespan near the limit then turns a test over).
   const int64_t age = cell.age, lifespan = cell.lifespan;
-  if (mayFeedAround && 3 * age <= lifespan + 77) feedFromSurroundings(sim, cell);
-  if (2 * age > lifespan + 17) cell.food -= kAgePenalty;
+  if (mayFeedAround && wrapInt32(3 * age) <= wrapInt32(lifespan + 77)) feedFromSurroundings(sim, cell);
+  if (wrapInt32(2 * age) > wrapInt32(lifespan + 17)) cell.food -= kAgePenalty;
 }
 
 void scavengeNeighbour(Simulation& sim, float x, float y, float dx, float dy) {

@@ -13,6 +13,10 @@ inline double nearest(double v) { return std::nearbyint(v); }
 /// Nearest 16-bit integer, ties to even; values beyond 16 bits wrap.
 int16_t nearestInt16(double v);
 
+/// An integer sum or product as a 32-bit signed integer computes it: beyond 32 bits it wraps in
+/// two's complement (converting to a narrower signed type is well defined since C++20).
+inline int32_t wrapInt32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+
 /// Nearest 32-bit integer, ties to even; values beyond 32 bits saturate.
 int32_t nearestInt32(double v);
 

@@ -20,6 +20,9 @@ PopulationSample sampleOf(const Simulation& sim) {
 }
 
 void startWorldHistory(Simulation& sim) {
+  // The genealogy stamps births with this count: a new world's first organisms are born at its
+  // tick 0, not at the tick the world it replaces had reached.
+  sim.observation.ticks = 0;
   sim.observation.history = PopulationHistory();
   sim.observation.traits = TraitHistory();
   sim.observation.events = {};

@@ -26,7 +26,8 @@ struct PopulationSample {
 
 /// The simulation's counters and event totals now (the sequence is the history's to give).
 PopulationSample sampleOf(const Simulation& sim);
-/// A world starts afresh: no samples (of the population or the traits) and no events yet.
+/// A world starts afresh at tick 0: no samples (of the population or the traits), no events and no
+/// genealogy yet.
 void startWorldHistory(Simulation& sim);
 
 /// The world's population samples, kept in the tiers of kHistoryTiers.

@@ -78,6 +78,7 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* gen
   worldFiles = new WorldFiles(*this, sim_, generator, busy_, *runControl, clipboardCell);
   viewMenu = new ViewMenu(*this, sim_, *runControl, *painter_, *picLife);
   viewMenu->viewChanged = [this] { showStillWorld(); };
+  viewMenu->worldEdited = [this](const QString& what) { noteEdit(what); };
   timeMachine = new TimeMachine({*this, sim_, generator, *runControl, busy_, *this, clipboardCell, *picLife, *dialogs_, *worldFiles});
   movieRecording = new MovieRecording({*this, sim_, *runControl, busy_, *picLife, *worldFiles});
   // A movie shows one world's run: opening another or going back ends it.
@@ -87,7 +88,7 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* gen
     showOpenedWorld();
   };
   runControl->afterTick = [this] {
-    worldFiles->tickEnded();
+    worldFiles->worldChanged();
     timeMachine->afterTick();
   };
   timeMachine->wentBack = [this] { movieRecording->stop(); };
@@ -310,13 +311,36 @@ void formLife::picLifeMouseDown(QMouseEvent* event) {
   if (!viewMenu->takeClick(event->button(), pixel)) {
     const bool inspects = button == int(PointerButton::Middle) ||
                           (button == int(PointerButton::Left) && pointerOverLiveOrganism(sim_, painter_->drawingScale(), x, y));
-    if (inspects) viewMenu->inspectAt(pixel);
-    else pointerDown(sim_, painter_->drawingScale(), button, x, y, clipboardCell, clipboardOrganismId);
+    if (inspects) {
+      viewMenu->inspectAt(pixel);
+    } else {
+      const PointerOutcome outcome =
+          pointerDown(sim_, painter_->drawingScale(), button, x, y, clipboardCell, clipboardOrganismId);
+      noteClick(outcome);
+    }
   }
   showStillWorld();
 }
 
+void formLife::noteClick(const PointerOutcome& outcome) {
+  const QString where = QStringLiteral("%1, %2").arg(outcome.x).arg(outcome.y);
+  switch (outcome.kind) {
+    case PointerOutcome::Kind::Nothing: return;
+    case PointerOutcome::Kind::PickedUp:
+      return noteEdit(QStringLiteral("Picked up the %1 at %2")
+                          .arg(clipboardCell.isAnimal() ? QStringLiteral("animal") : QStringLiteral("plant"), where));
+    case PointerOutcome::Kind::PutDown:
+      // An empty clipboard puts down a newborn all the same; the user should know what it was.
+      return noteEdit(clipboardCell.genome.empty() && clipboardOrganismId == 0
+                          ? QStringLiteral("Put down a newborn with an empty genome at %1 (right click an organism "
+                                           "to pick it up first)")
+                                .arg(where)
+                          : QStringLiteral("Put down a copy of the picked-up organism at %1").arg(where));
+  }
+}
+
 void formLife::mChkZoomFactorClick() {
+  const float zoomBefore = sim_.zoomFactor;
   if (zoomCommandAsks(sim_.zoomFactor)) {
     const QString typed =
         dialogs_->askText(qText(kZoomDialogTitle), qText(kZoomDialogPrompt), qText(kZoomDialogDefault));
@@ -326,6 +350,7 @@ void formLife::mChkZoomFactorClick() {
   }
   showZoomItem();
   formResize();
+  if (sim_.zoomFactor != zoomBefore) noteEdit(QStringLiteral("Zoom %1").arg(double(sim_.zoomFactor)));
 }
 
 // A change made while a tick runs (a relayout in its yield) is noted once the tick has ended, so

@@ -29,6 +29,7 @@ class QMenu;
 class QMouseEvent;
 class QPushButton;
 class QTimer;
+struct PointerOutcome;
 class RunControl;
 class SeededRandom;
 class TimeMachine;
@@ -84,7 +85,13 @@ public:
   void formResize();
   void formActivate();
 
-  void postInitialize(double n);
+  /// What a seeding did: organisms placed (negative for animals), and whether the status line
+  /// already says that the view was full.
+  struct Seeded {
+    double placed = 0;
+    bool toldShortfall = false;
+  };
+  Seeded postInitialize(double n);
   void drawGrid();
   void applyPalette();
   double heightRatio() const;
@@ -136,7 +143,13 @@ private:
   void connectButton(QPushButton* button, void (formLife::*command)());
   void fitInnerAreaToDesign();
   void countDialog(const QString& title, const QString& question, int sign, bool seeding);
-  void seedWithProgress(double n);
+  /// Seeds n organisms (plants, or animals for a negative n) with a progress dialog.
+  Seeded seedWithProgress(double n);
+  /// A command or click changed the world: the status line says what in a few words (unless
+  /// `what` is empty), and the file is marked as not holding it.
+  void noteEdit(const QString& what);
+  /// What a click on the view did, told as noteEdit tells it.
+  void noteClick(const PointerOutcome& outcome);
   void showCounts(int32_t plants, int32_t animals);
   /// Shows a world just opened from a file.
   void showOpenedWorld();

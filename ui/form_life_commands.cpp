@@ -5,6 +5,7 @@
 #include "ui/form_life.h"
 #include "ui/run_control.h"
 #include "ui/seeding_progress.h"
+#include "ui/world_files.h"
 
 #include <QAction>
 
@@ -20,9 +21,22 @@ void formLife::countDialog(const QString& title, const QString& question, int si
   if (text.isEmpty()) return;
   const double value = sign * typedNumber(text);
   if (value == 0) return;
-  if (seeding) seedWithProgress(value);
-  else population.cull(sim_, value);
+  if (seeding) {
+    const Seeded seeded = seedWithProgress(value);
+    if (seeded.placed != 0)
+      noteEdit(seeded.toldShortfall ? QString() : QStringLiteral("Added %1").arg(organismsText(seeded.placed)));
+  } else {
+    const int32_t listedBefore = sim_.liveList.size();
+    population.cull(sim_, value);
+    const int32_t removed = listedBefore - sim_.liveList.size();
+    if (removed != 0) noteEdit(QStringLiteral("Removed %1").arg(organismsText(std::copysign(removed, value))));
+  }
   showStillWorld();
+}
+
+void formLife::noteEdit(const QString& what) {
+  worldFiles->worldChanged();
+  if (!what.isEmpty()) runControl->showEdit(what);
 }
 
 void formLife::cmdAddAntsClick() {
@@ -41,19 +55,22 @@ void formLife::Command1Click() {
   countDialog(QStringLiteral("Delete Animals"), QStringLiteral("Remove how many animals?"), -1, false);
 }
 
-void formLife::seedWithProgress(double n) {
+formLife::Seeded formLife::seedWithProgress(double n) {
   SeedingProgressWatch watch(this, progressDelayMs_);
   const BusyGate::Guard seeding = busy_.enter(BusyGate::Work::LongCommand);
   const double placed =
       population.seed(sim_, n, [&watch](double placed, double requested) { return watch.report(placed, requested); });
   const QString shortfall = seedingShortfallText(placed, n, watch.cancelled());
   if (!shortfall.isEmpty()) runControl->showNotice(shortfall);
+  return {std::copysign(std::fabs(placed), n), !shortfall.isEmpty()};
 }
 
 void formLife::ruleItemClick(Rule rule) {
   sim_.rules.flip(rule);
   ruleItems_[int(rule)]->setChecked(sim_.rules[rule]);
   noteChange();
+  noteEdit(QStringLiteral("%1: %2").arg(QString::fromUtf8(ruleInfo(rule).caption.data(), qsizetype(ruleInfo(rule).caption.size())),
+                                        sim_.rules[rule] ? QStringLiteral("on") : QStringLiteral("off")));
   if (!isInvertRule(rule)) return;
   applyPalette();
   drawGrid();

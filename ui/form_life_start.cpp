@@ -4,6 +4,7 @@
 #include "core/world.h"
 #include "ui/form_life.h"
 #include "ui/run_control.h"
+#include "ui/seeding_progress.h"
 #include "ui/time_machine.h"
 #include "ui/view_menu.h"
 #include "ui/world_files.h"
@@ -23,17 +24,18 @@ void formLife::formActivate() {
   postInitialize(std::floor(double(r2) * r1 * 500 + 1));
 }
 
-void formLife::postInitialize(double n) {
+formLife::Seeded formLife::postInitialize(double n) {
   timeMachine->clear();
   clearWorld(sim_);
   viewMenu->worldStarted();
   picLife->clear();
   picLife->setBorderSingle(false);
-  seedWithProgress(n);
+  const Seeded seeded = seedWithProgress(n);
   tmrMultiTask->start();
   runControl->worldStarted();
   worldFiles->worldSeeded();
   showStillWorld();
+  return seeded;
 }
 
 double formLife::randomRestartCount() {
@@ -53,5 +55,12 @@ void formLife::cmdRestartClick() {
   }
   double n = typedNumber(text);
   if (n == 0) n = randomRestartCount();
-  postInitialize(n);
+  // A document's unsaved evolution is not thrown away unasked; any other world is kept as the
+  // last session.
+  if (!worldFiles->mayRestart()) {
+    picLife->setBorderSingle(false);
+    return;
+  }
+  const Seeded seeded = postInitialize(n);
+  noteEdit(seeded.toldShortfall ? QString() : QStringLiteral("Restarted with %1").arg(organismsText(seeded.placed)));
 }

@@ -33,6 +33,9 @@ const ShortcutRow kViewRows[] = {
     {QStringLiteral("Right click"), QStringLiteral("Pick up the organism there (or the nearest within reach)")},
     {QStringLiteral("Left click on an empty place"), QStringLiteral("Put a copy of the picked-up organism down")},
     {QStringLiteral("Left click on an organism, middle click"), QStringLiteral("Inspect the organism")},
+    {QStringLiteral("Escape (Species window)"), QStringLiteral("Let go of the chosen species")},
+    {QStringLiteral("Click, drag (Timeline window)"), QStringLiteral("Go to the moment under the pointer")},
+    {QStringLiteral("Escape (any dialog)"), QStringLiteral("Close it without doing anything")},
 };
 
 QString plainCaption(QString text) {
@@ -76,17 +79,30 @@ QString installedReadmePath() {
   return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/kestrelle/README.md"));
 }
 
+namespace {
+/// The installed document, or the source tree's copy for a program run from its build tree; empty
+/// when neither exists.
+QString documentPath(const QString& installed, const QString& inSourceTree) {
+  if (QFileInfo::exists(installed)) return installed;
+#ifdef KESTRELLE_SOURCE_DIR
+  const QString source = QDir::cleanPath(QStringLiteral(KESTRELLE_SOURCE_DIR "/") + inSourceTree);
+  if (QFileInfo::exists(source)) return source;
+#endif
+  return {};
+}
+}  // namespace
+
 QString aboutText() {
   const QString readme = installedReadmePath();
-  const QString folder = QFileInfo(readme).absolutePath();
-  const QString where = QFileInfo::exists(readme)
-                            ? QStringLiteral("The README is installed at %1.").arg(readme)
-                            : QStringLiteral("The README is installed with the program as share/doc/kestrelle/README.md; "
-                                             "this copy runs from outside an installation (%1 does not exist).")
-                                  .arg(readme);
+  const QString licence =
+      documentPath(QFileInfo(readme).absolutePath() + QStringLiteral("/copyright"), QStringLiteral("packaging/copyright"));
+  const QString readmeFound = documentPath(readme, QStringLiteral("README.md"));
+  const QString missing = QStringLiteral("not found (installed, it is %1)");
   return QStringLiteral("%1\n\nAn artificial-life simulation: plants and animals that feed, mate, clone and "
-                        "evolve.\n\nLicence and copyright: see %2/copyright.\n\n%3")
-      .arg(programTitle(), folder, where);
+                        "evolve.\n\nLicence and copyright: %2\n\nREADME: %3")
+      .arg(programTitle(),
+           licence.isEmpty() ? missing.arg(QFileInfo(readme).absolutePath() + QStringLiteral("/copyright")) : licence,
+           readmeFound.isEmpty() ? missing.arg(readme) : readmeFound);
 }
 
 HelpMenu::HelpMenu(QMainWindow& window) : QObject(&window), window_(window) {

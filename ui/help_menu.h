@@ -26,7 +26,8 @@ std::vector<ShortcutRow> shortcutRows(const QMenuBar& bar);
 /// Where the installed README lies: share/doc/kestrelle beside the program's bin folder.
 QString installedReadmePath();
 
-/// The About text: the window title's version, the licence and the README's place.
+/// The About text: the window title's version, and where the licence and the README are: the
+/// installed copies, or those of the source tree a build tree's program was built from.
 QString aboutText();
 
 class HelpMenu : public QObject {

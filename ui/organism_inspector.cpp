@@ -196,11 +196,36 @@ void OrganismInspector::inspect(int column, int row) {
     return;
   }
   followOrganism(sim_, column, row);
+  identity_.reset();
+  if (const LifeRecord* record = lineageOf(sim_, sim_.observation.followed.organismId))
+    identity_ = Identity{record->id, record->bornAtTick, record->genome ? *record->genome : std::u16string()};
   showing_ = true;
   tableGenePos_ = -1;
   parentRecord_->clear();
   parentRecord_->setVisible(false);
   refresh();
+}
+
+void OrganismInspector::worldReplaced(bool newWorld) {
+  if (!showing_) return;
+  const LifeRecord* record = identity_ && !newWorld ? lineageOf(sim_, identity_->id) : nullptr;
+  const bool same = record && record->alive() && record->bornAtTick == identity_->bornAtTick &&
+                    (record->genome ? *record->genome : std::u16string()) == identity_->genome;
+  const std::vector<uint64_t>& ids = sim_.lineage.idOfCell;
+  const auto cell = same ? std::find(ids.begin(), ids.end(), identity_->id) : ids.end();
+  if (cell == ids.end()) {
+    sim_.observation.followed = {};
+    showing_ = false;
+    status_->setText(identity_ ? QStringLiteral("The world was replaced: organism %1 does not live in it.").arg(identity_->id)
+                               : QStringLiteral("The world was replaced: the organism shown does not live in it."));
+    copyGenome_->setEnabled(false);
+    placeCopy_->setEnabled(false);
+    return;
+  }
+  const auto index = int(cell - ids.begin());
+  const uint64_t id = identity_->id;
+  inspect(index % kWorldWidth, index / kWorldWidth);
+  setNote(QStringLiteral("The world was replaced; organism %1 lives in it.").arg(id));
 }
 
 void OrganismInspector::setNote(const QString& text) {

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -33,6 +35,11 @@ public:
   void inspect(int column, int row);
   /// Reads the followed organism's record again (the window calls it at every repaint).
   void refresh();
+  /// Another world replaced the one the organism lived in (opened, reopened, gone back to, or
+  /// `newWorld`: started afresh). The same organism is followed on where it lives in the new
+  /// world (the same id, birth and genome: a moment of the same run); otherwise the inspector
+  /// says plainly that the world was replaced.
+  void worldReplaced(bool newWorld);
   /// A line above the record: what the inspector waits for or what it last did.
   void setNote(const QString& text);
 
@@ -90,6 +97,13 @@ private:
   QLabel* legend_;
   std::vector<int> differingRows_;
   uint64_t tableOrganism_ = 0;  ///< whose parents the table's highlights compare with
+  /// Who is shown, as the genealogy knew it when it was chosen: an id alone names another
+  /// organism in another world.
+  struct Identity {
+    uint64_t id = 0, bornAtTick = 0;
+    std::u16string genome;
+  };
+  std::optional<Identity> identity_;
   QPushButton* copyGenome_;
   QPushButton* placeCopy_;
 };

@@ -27,19 +27,20 @@ void pointerWorldPosition(const Simulation& sim, const ViewScale& scale, float p
   wy = float(std::nearbyint(sim.viewMinY + pixelY / scale.pixelsPerCellY));
 }
 
-void pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell, uint64_t& clipboardId) {
+bool pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell, uint64_t& clipboardId) {
   if (!cellAt(sim, wx, wy).isAlive()) findOrganismNear(sim, wx, wy, kPickUpSearch);
   const LifeCell& cell = cellAt(sim, wx, wy);
-  if (!cell.isAlive()) return;
+  if (!cell.isAlive()) return false;
   clipboardCell = cell;
   releaseId(sim, clipboardId);
   clipboardId = organismId(sim, wx, wy);
   holdId(sim, clipboardId);  // the put-downs' parent keeps its ancestry in the genealogy
   killOrganism(sim, wx, wy);
+  return true;
 }
 
-void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell, uint64_t parentId) {
-  if (cellAt(sim, wx, wy).isAlive()) return;
+bool putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell, uint64_t parentId) {
+  if (cellAt(sim, wx, wy).isAlive()) return false;
   cellAt(sim, wx, wy) = clipboardCell;
   initNewborn(sim, wx, wy);
   // An id no longer held (a new world has begun since the pick-up) is no parent of this world's.
@@ -49,6 +50,7 @@ void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipbo
   cell.nutrientRed += draw(sim) * kDroppedNutrient;
   cell.nutrientGreen += draw(sim) * kDroppedNutrient;
   cell.nutrientBlue += draw(sim) * kDroppedNutrient;
+  return true;
 }
 
 bool pointerOverLiveOrganism(Simulation& sim, const ViewScale& scale, float pixelX, float pixelY) {
@@ -57,12 +59,15 @@ bool pointerOverLiveOrganism(Simulation& sim, const ViewScale& scale, float pixe
   return insideWorld(wx, wy) && cellAt(sim, wx, wy).isAlive();
 }
 
-void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,
-                 LifeCell& clipboardCell, uint64_t& clipboardId) {
-  float wx = 0, wy = 0;
-  pointerWorldPosition(sim, scale, pixelX, pixelY, wx, wy);
+PointerOutcome pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,
+                           LifeCell& clipboardCell, uint64_t& clipboardId) {
+  PointerOutcome outcome;
+  pointerWorldPosition(sim, scale, pixelX, pixelY, outcome.x, outcome.y);
   // Beyond the world's edges (or on a view without size, which gives no position) nothing happens.
-  if (!insideWorld(wx, wy)) return;
-  if (button == int(PointerButton::Right)) pickUpOrganism(sim, wx, wy, clipboardCell, clipboardId);
-  else if (button == int(PointerButton::Left)) putDownOrganism(sim, wx, wy, clipboardCell, clipboardId);
+  if (!insideWorld(outcome.x, outcome.y)) return outcome;
+  if (button == int(PointerButton::Right) && pickUpOrganism(sim, outcome.x, outcome.y, clipboardCell, clipboardId))
+    outcome.kind = PointerOutcome::Kind::PickedUp;
+  else if (button == int(PointerButton::Left) && putDownOrganism(sim, outcome.x, outcome.y, clipboardCell, clipboardId))
+    outcome.kind = PointerOutcome::Kind::PutDown;
+  return outcome;
 }

@@ -18,18 +18,24 @@ void pointerWorldPosition(const Simulation& sim, const ViewScale& scale, float p
 
 /// Copies the organism at (wx, wy), or failing that the nearest one within reach, into the
 /// clipboard and kills it where it stood; its lifetime id goes beside the record, as the parent of
-/// the copies put down. Nothing when no organism is in reach.
-void pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell, uint64_t& clipboardId);
+/// the copies put down. Nothing when no organism is in reach; true when one was picked up.
+bool pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell, uint64_t& clipboardId);
 
 /// On an empty cell, a newborn from the clipboard's record with a little random food and
-/// nutrients, a child of the organism with id `parentId` (0: none).
-void putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell, uint64_t parentId);
+/// nutrients, a child of the organism with id `parentId` (0: none). False on a taken cell.
+bool putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell, uint64_t parentId);
 
 /// Whether the pixel lies over a cell of the world that holds a live organism (where the left
 /// button puts nothing down).
 bool pointerOverLiveOrganism(Simulation& sim, const ViewScale& scale, float pixelX, float pixelY);
 
+/// What a click did to the world, and where.
+struct PointerOutcome {
+  enum class Kind { Nothing, PickedUp, PutDown } kind = Kind::Nothing;
+  float x = 0, y = 0;  ///< the world position clicked
+};
+
 /// A mouse button pressed over the view at a pixel. A click whose world position lies beyond the
 /// 700 x 600 world does nothing, with either button.
-void pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,
+PointerOutcome pointerDown(Simulation& sim, const ViewScale& scale, int button, float pixelX, float pixelY,
                  LifeCell& clipboardCell, uint64_t& clipboardId);

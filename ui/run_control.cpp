@@ -88,6 +88,8 @@ RunControl::RunControl(Simulation& sim, SchedulerHost& host, const QTimer& sched
   mSpeedNormal->setObjectName(QStringLiteral("mSpeedNormal"));
   mSpeedFast = mRun->addAction(QStringLiteral("Speed: &Fast"));
   mSpeedFast->setObjectName(QStringLiteral("mSpeedFast"));
+  mSpeedNormal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+  mSpeedFast->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
   for (QAction* item : {mSpeedNormal, mSpeedFast}) {
     item->setCheckable(true);
     speeds->addAction(item);
@@ -224,8 +226,9 @@ QList<RunControl::StatusField> RunControl::statusFields() const {
              {QStringLiteral("Time %1").arg(simulatedTimeText(ticks())), 6},
              {QStringLiteral("%1 ticks/s").arg(std::lround(rate_)), 7},
              {QStringLiteral("Population %1").arg(sim_.population), 4},
-             {state, 2},
-             {notice_.isEmpty() ? worldFile_ : notice_, 5}};
+             {state, 2}};
+  if (!notice_.isEmpty() && noticeBesideFile_) fields.push_back({notice_, 5});
+  fields.push_back({notice_.isEmpty() || noticeBesideFile_ ? worldFile_ : notice_, 5});
   if (!warning_.isEmpty()) fields.push_back({warning_, 3});
   return fields;
 }
@@ -281,8 +284,15 @@ void RunControl::setWorldFile(const QString& name, bool unsaved) {
   showStatus();
 }
 
+void RunControl::showEdit(const QString& text) {
+  showNotice(text);
+  noticeBesideFile_ = true;
+  showStatus();
+}
+
 void RunControl::showNotice(const QString& text) {
   notice_ = text;
+  noticeBesideFile_ = false;
   noticeShown_ = wallTime();
   showStatus();
 }

@@ -82,6 +82,9 @@ public:
   void setWorldFile(const QString& name, bool unsaved);
   /// Shows `text` in place of the file name for a few seconds of wall time ("Saved NAME").
   void showNotice(const QString& text);
+  /// What a command or click just did to the world ("Added 3 plants"), for a few seconds before
+  /// the file's name, whose mark then says that the file no longer holds the world.
+  void showEdit(const QString& text);
   /// Takes the notice away now: it spoke of a world no longer shown.
   void clearNotice();
   /// A problem the status line shows until it is cleared with an empty text.
@@ -134,6 +137,7 @@ private:
   double rate_ = 0;
   QString worldFile_ = QStringLiteral("Untitled");
   QString notice_;
+  bool noticeBesideFile_ = false;  ///< an edit's notice, shown before the file's name
   std::chrono::steady_clock::time_point noticeShown_{};
   QString warning_;
   std::optional<int64_t> recordedFrames_;

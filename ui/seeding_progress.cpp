@@ -16,6 +16,13 @@ QString countText(double count) {
 }
 }  // namespace
 
+QString organismsText(double count) {
+  const double n = std::fabs(count);
+  return QStringLiteral("%1 %2%3")
+      .arg(countText(n), count < 0 ? QStringLiteral("animal") : QStringLiteral("plant"),
+           n == 1 ? QString() : QStringLiteral("s"));
+}
+
 QString placedText(double placed, double requested) {
   return QStringLiteral("%1 of %2 placed").arg(countText(std::fabs(placed)), countText(std::floor(std::fabs(requested))));
 }

@@ -10,6 +10,9 @@
 class QProgressDialog;
 class QWidget;
 
+/// "1 plant", "25 animals": a signed count of organisms, animals below zero.
+QString organismsText(double count);
+
 /// "k of n placed", the counts as whole numbers.
 QString placedText(double placed, double requested);
 

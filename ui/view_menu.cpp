@@ -37,8 +37,11 @@ ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, 
   populationGraphItem = menu->addAction(QStringLiteral("Population &Graph"));
   populationGraphItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   inspectItem = menu->addAction(QStringLiteral("&Inspect"));
+  inspectItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
   speciesItem = menu->addAction(QStringLiteral("&Species"));
+  speciesItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   timelineItem = menu->addAction(QStringLiteral("&Timeline"));
+  timelineItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   colourBySpeciesItem = menu->addAction(QStringLiteral("&Colour by Species"));
   colourBySpeciesItem->setCheckable(true);
   menu->addSeparator();
@@ -81,10 +84,16 @@ void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
 
 void ViewMenu::worldStarted() {
   startWorldHistory(sim_);
-  worldReplaced();
+  if (inspector_) inspector_->worldReplaced(true);
+  showReplacedWorld();
 }
 
 void ViewMenu::worldReplaced() {
+  if (inspector_) inspector_->worldReplaced(false);
+  showReplacedWorld();
+}
+
+void ViewMenu::showReplacedWorld() {
   if (graph_ && graph_->isVisible()) updateGraph();
   // Another world's species share the ids but nothing else: the choice goes.
   if (speciesWindow_) speciesWindow_->selectSpecies(0);
@@ -179,14 +188,14 @@ void ViewMenu::placeCopyAt(QPointF pixel) {
   if (!pendingCopy_) return;
   LifeCell seed;
   seed.genome = *pendingCopy_;
-  const int32_t listedBefore = sim_.liveList.size();
-  pointerDown(sim_, painter_.drawingScale(), int(PointerButton::Left),
-              float(pixel.x()), float(pixel.y()), seed, pendingCopyParent_);
+  const PointerOutcome outcome = pointerDown(sim_, painter_.drawingScale(), int(PointerButton::Left),
+                                            float(pixel.x()), float(pixel.y()), seed, pendingCopyParent_);
   pendingCopy_.reset();
   releaseId(sim_, std::exchange(pendingCopyParent_, 0));
+  const bool placed = outcome.kind == PointerOutcome::Kind::PutDown;
   if (inspector_)
-    inspector_->setNote(sim_.liveList.size() > listedBefore ? QStringLiteral("Copy placed.")
-                                                             : QStringLiteral("Nothing placed: that place is taken."));
+    inspector_->setNote(placed ? QStringLiteral("Copy placed.") : QStringLiteral("Nothing placed: that place is taken."));
+  if (placed) worldEdited(QStringLiteral("Placed a copy at %1, %2").arg(outcome.x).arg(outcome.y));
 }
 
 bool ViewMenu::exportStatistics(const QString& path, QString* error) {

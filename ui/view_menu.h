@@ -48,6 +48,8 @@ public:
 
   /// The world view must be drawn again as it stands (the strokes' colours changed).
   std::function<void()> viewChanged;
+  /// A click here changed the world (a copy placed), in a few words for the status line.
+  std::function<void(const QString&)> worldEdited = [](const QString&) {};
   /// The population curves of the futures the world left, drawn dashed beside its own; none by default.
   std::function<std::vector<std::vector<PopulationSample>>()> otherBranchCurves;
 
@@ -56,7 +58,8 @@ public:
   void afterScheduledRepaint(bool viewDrawn);
   /// A world was seeded afresh: its history and event totals start from nothing.
   void worldStarted();
-  /// Another world is shown (seeded or opened): the graph shows its history at once.
+  /// Another world is shown (opened, reopened or gone back to): the graph shows its history at
+  /// once, and the inspector follows its organism into it where it lives there.
   void worldReplaced();
   /// A mouse button over the world view at a pixel; true when the click was taken here (after
   /// Inspect or Place copy, the next left click), false for the window's own.
@@ -82,6 +85,8 @@ public:
   const std::optional<std::u16string>& pendingCopy() const { return pendingCopy_; }
 
 private:
+  /// What a seeded or replaced world shows at once in the windows beside the view.
+  void showReplacedWorld();
   enum class NextLeftClick { Window, Inspect, PlaceCopy };
   void exportFromMenu();
   OrganismInspector& ensureInspector();

@@ -73,8 +73,10 @@ WorldFiles::WorldFiles(QMainWindow& window, Simulation& sim, SeededRandom* gener
   mFile = new QMenu(QStringLiteral("&File"), &window);
   const QList<QAction*> menus = window.menuBar()->actions();
   window.menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.first(), mFile);
-  mFileSave = mFile->addAction(QStringLiteral("&Save World…"));
+  mFileSave = mFile->addAction(QStringLiteral("&Save World"));
   mFileSave->setShortcut(QKeySequence::Save);
+  mFileSaveAs = mFile->addAction(QStringLiteral("Save World &As…"));
+  mFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   mFileOpen = mFile->addAction(QStringLiteral("&Open World…"));
   mFileOpen->setShortcut(QKeySequence::Open);
   mFileReopen = mFile->addAction(QStringLiteral("&Reopen Last Session"));
@@ -83,6 +85,7 @@ WorldFiles::WorldFiles(QMainWindow& window, Simulation& sim, SeededRandom* gener
   mFileQuit = mFile->addAction(QStringLiteral("&Quit"));
   mFileQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(mFileSave, &QAction::triggered, this, &WorldFiles::mFileSaveClick);
+  connect(mFileSaveAs, &QAction::triggered, this, &WorldFiles::mFileSaveAsClick);
   connect(mFileOpen, &QAction::triggered, this, &WorldFiles::mFileOpenClick);
   connect(mFileReopen, &QAction::triggered, this, &WorldFiles::mFileReopenClick);
   // Quitting asks exactly what closing the window asks.
@@ -113,7 +116,7 @@ void WorldFiles::setDialogs(WorldFileDialogs* dialogs) {
   dialogs_ = dialogs;
 }
 
-void WorldFiles::tickEnded() {
+void WorldFiles::worldChanged() {
   if (ticksSinceSave_++ == 0) showFileState();
   ++ticksSinceAutosave_;
 }
@@ -137,6 +140,15 @@ void WorldFiles::showFileState() {
 
 // The world waits while a dialog is open, so that what is saved is what the user saw.
 void WorldFiles::mFileSaveClick() {
+  if (worldPath_.isEmpty()) return mFileSaveAsClick();
+  busy_.runWhenFree("save", [this] {
+    // The document may have been replaced while the save waited.
+    if (worldPath_.isEmpty()) return mFileSaveAsClick();
+    startSave(worldPath_, SaveKind::Document);
+  });
+}
+
+void WorldFiles::mFileSaveAsClick() {
   busy_.runWhenFree("save", [this] {
     QString path;
     {
@@ -261,11 +273,13 @@ bool WorldFiles::mayClose() {
   return true;
 }
 
-bool WorldFiles::mayLeaveWorld() {
+bool WorldFiles::mayRestart() { return mayLeaveWorld(false); }
+
+bool WorldFiles::mayLeaveWorld(bool askForUntitled) {
   finishSave();  // what it saved decides whether there is anything left unsaved
   const bool evolved = ticksSinceSave_ > kTicksPerMinute;
   if (!worldPath_.isEmpty() && evolved && !askToSave()) return false;
-  return keepLastSession() || !evolved || !worldPath_.isEmpty() || askToSave();
+  return keepLastSession() || !evolved || !worldPath_.isEmpty() || !askForUntitled || askToSave();
 }
 
 bool WorldFiles::askToSave() {

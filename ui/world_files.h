@@ -49,6 +49,7 @@ public:
 
   QMenu* mFile;
   QAction* mFileSave;
+  QAction* mFileSaveAs;
   QAction* mFileOpen;
   QAction* mFileReopen;  ///< "Reopen Last Session", enabled while there is one
   QAction* mFileQuit;
@@ -69,7 +70,10 @@ public:
   /// not close cleanly.
   void enableAutosave(const QString& folder);
 
+  /// "Save World": into the document's file at once, or where the user chooses for a world of no file.
   void mFileSaveClick();
+  /// "Save World As…": always asks where.
+  void mFileSaveAsClick();
   void mFileOpenClick();
   void mFileReopenClick();
   /// Saves the running world to `path` and waits for the save's end: true when it was saved and
@@ -91,8 +95,12 @@ public:
   bool startFromFile();
   /// A world was seeded afresh: a new world, of no file yet.
   void worldSeeded();
-  /// Counts a tick that ran.
-  void tickEnded();
+  /// A tick ran, or a command changed the world: the file no longer holds it.
+  void worldChanged();
+  /// Whether the world may be restarted now: a document with a minute of unsaved evolution asks
+  /// to save it first, to go on without it, or to stay; any world left is kept as the last
+  /// session.
+  bool mayRestart();
   /// Whether the window may close now. While it is busy the close waits for it (false); the
   /// world is left as mayLeaveWorld() says.
   bool mayClose();
@@ -100,8 +108,9 @@ public:
 private:
   /// Whether the running world may be left (closed or replaced). A document with a minute of
   /// unsaved evolution asks to save it first, to go on without it, or to stay. Any world left
-  /// is kept as the last session; one that cannot be kept asks, after a minute of evolution.
-  bool mayLeaveWorld();
+  /// is kept as the last session; one that cannot be kept asks, after a minute of evolution,
+  /// when `askForUntitled`.
+  bool mayLeaveWorld(bool askForUntitled = true);
   bool askToSave();
   /// What a save is for, which decides what follows its end.
   enum class SaveKind { Document, Autosave, LastSession };

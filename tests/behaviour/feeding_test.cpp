@@ -162,21 +162,29 @@ TEST_F(Feeding, AnimalsFeedFromTheirSurroundingsOnlyWhenAllowed) {
 
 TEST_F(Feeding, AmbientFeedingAndTheAgePenaltyFollowTheLifespan) {
   struct Case {
-    int32_t age;
+    int32_t age, lifespan;
     bool ambient, penalty;
   };
-  // Lifespan 23: ambient feeding while 3 age <= 100, the penalty once 2 age > 40.
-  const Case cases[] = {{20, true, false}, {21, true, true}, {33, true, true}, {34, false, true}};
+  const Case cases[] = {
+      // Lifespan 23: ambient feeding while 3 age <= 100, the penalty once 2 age > 40.
+      {20, 23, true, false}, {21, 23, true, true}, {33, 23, true, true}, {34, 23, false, true},
+      // The tests are 32-bit: lifespan + 77 and lifespan + 17 wrap to large negative numbers.
+      {715827882, 2147483640, false, true},
+      {0, 2147483640, false, true},
+      // 3 age wraps too: -2147483647 is below anything lifespan + 77 gives.
+      {1431655765, 100, true, false},
+  };
   LifeCell& plant = placeSampleOrganism(sim, 300, 300);
   for (const Case& c : cases) {
     plant.age = c.age;
-    plant.food = 0;
+    plant.lifespan = c.lifespan;
+    plant.food = 0.3;
     sim.population = 0;
     random.push(0.5f);
     feed();
     const double expected =
-        (c.ambient ? 0.005 + 0.007 / (c.age + 1) : 0) - (c.penalty ? 0.01 : 0);
-    EXPECT_DOUBLE_EQ(plant.food, expected) << c.age;
+        0.3 + (c.ambient ? 0.005 + 0.007 / (std::fabs(double(c.age)) + 1) : 0) - (c.penalty ? 0.01 : 0);
+    EXPECT_DOUBLE_EQ(plant.food, expected) << c.age << " " << c.lifespan;
   }
 }
 

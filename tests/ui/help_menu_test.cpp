@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -68,8 +70,12 @@ TEST_F(Help, TheShortcutsTableHoldsTheViewsKeysAndEveryMenuShortcut) {
 TEST_F(Help, AboutNamesTheVersionTheLicenceAndTheReadme) {
   const QString text = aboutText();
   EXPECT_TRUE(text.contains(programTitle()));
-  EXPECT_TRUE(text.contains(QStringLiteral("share/doc/kestrelle/copyright"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(installedReadmePath()));
+  // Run from the build tree: the source tree's copies, which exist.
+  const QRegularExpression licence(QStringLiteral("Licence and copyright: (\\S+)\n"));
+  const QRegularExpression readme(QStringLiteral("README: (\\S+)$"));
+  const QString licencePath = licence.match(text).captured(1), readmePath = readme.match(text).captured(1);
+  EXPECT_TRUE(licencePath.endsWith(QStringLiteral("copyright")) && QFileInfo::exists(licencePath)) << text.toStdString();
+  EXPECT_TRUE(readmePath.endsWith(QStringLiteral("README.md")) && QFileInfo::exists(readmePath)) << text.toStdString();
   EXPECT_TRUE(installedReadmePath().endsWith(QStringLiteral("/share/doc/kestrelle/README.md")));
   help().aboutItem->trigger();
   ASSERT_NE(help().aboutWindow(), nullptr);

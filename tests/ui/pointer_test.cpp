@@ -390,4 +390,18 @@ TEST_F(PointerClicks, LeftClickOverAnOrganismOrTheMiddleButtonInspects) {
   EXPECT_TRUE(f.window.clipboardCell.genome.empty());
 }
 
+// A real middle click on an organism's stroke, cells away from the cell it stands on, finds it; a
+// left click there (empty ground) keeps the window's meaning and puts a newborn down.
+TEST_F(PointerClicks, TheMiddleButtonOnAStrokeAwayFromItsCellInspectsThatOrganism) {
+  placeDrawnOrganism(f.sim, 300, 300, 3, 0, 0x00FF00, 306, 300);
+  press(Qt::MiddleButton, Qt::NoModifier, 304, 300);
+  ASSERT_NE(inspector(), nullptr);
+  EXPECT_EQ(inspector()->field(QStringLiteral("Position")), QStringLiteral("300, 300"));
+  EXPECT_EQ(f.sim.liveList.size(), 1);
+  for (int i = 0; i < 5; ++i) random.push(0.5f);
+  press(Qt::LeftButton, Qt::NoModifier, 304, 300);
+  EXPECT_TRUE(cellAt(f.sim, 304, 300).isAlive());
+  EXPECT_TRUE(f.window.runControl->statusText().contains(QStringLiteral("Put down a newborn with an empty genome at 304, 300")));
+}
+
 }  // namespace

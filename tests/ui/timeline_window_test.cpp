@@ -5,6 +5,7 @@
 
 #include "core/state_hash.h"
 #include "simulation/world_file.h"
+#include "ui/organism_inspector.h"
 #include "ui/population_graph.h"
 #include "ui/run_control.h"
 #include "ui/time_machine.h"
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <map>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,41 @@ TEST_F(TimelineFixture, GoingBackToAKeyframeGivesItsStateHashTickAndClock) {
   EXPECT_EQ(readClock(sim), float(kept.clockSeconds));
   EXPECT_TRUE(run.paused());
   EXPECT_TRUE(timeline().message().isEmpty());
+}
+
+// The inspector follows its organism back in time: at the keyframe it shows the organism as it
+// stood there, alive, not as died; an organism born after the keyframe is said not to live there.
+TEST_F(TimelineFixture, GoingBackWithTheInspectorOpenShowsTheOrganismAsItWasThen) {
+  runTicks(RunSpeed::Fast, 120);
+  const Keyframe kept = *keyframeBefore(run.ticks());
+  runTicks(RunSpeed::Fast, 120);
+  // The cell of a living organism born at or before `tick` (or after it), and its id.
+  const auto living = [&](bool bornBefore) -> std::pair<int, uint64_t> {
+    for (int i = 0; i < kWorldCells && !sim.lineage.idOfCell.empty(); ++i) {
+      const LifeRecord* record = lineageOf(sim, sim.lineage.idOfCell[std::size_t(i)]);
+      if (record && record->alive() && (record->bornAtTick <= kept.tick) == bornBefore) return {i, record->id};
+    }
+    return {-1, 0};
+  };
+  window.viewMenu->inspectItem->trigger();
+  OrganismInspector& inspector = *window.viewMenu->inspector();
+
+  const auto [youngCell, young] = living(false);
+  ASSERT_GE(youngCell, 0);
+  inspector.inspect(youngCell % kWorldWidth, youngCell / kWorldWidth);
+  timeline().goTo(kept.tick);
+  EXPECT_EQ(inspector.status(), QStringLiteral("The world was replaced: organism %1 does not live in it.").arg(young));
+
+  runTicks(RunSpeed::Fast, 120);
+  const auto [oldCell, old] = living(true);
+  ASSERT_GE(oldCell, 0);
+  inspector.inspect(oldCell % kWorldWidth, oldCell / kWorldWidth);
+  timeline().goTo(kept.tick);
+  EXPECT_EQ(inspector.status(), QStringLiteral("Alive at tick %1").arg(kept.tick));
+  const FollowedOrganism& f = sim.observation.followed;
+  ASSERT_EQ(f.organismId, old);
+  EXPECT_EQ(sim.lineage.idOfCell[std::size_t(f.row * kWorldWidth + f.column)], old);
+  EXPECT_EQ(inspector.field(QStringLiteral("Position")), QStringLiteral("%1, %2").arg(f.column).arg(f.row));
 }
 
 // Fast runs on the simulated clock, so replaying from a keyframe gives the unbroken run's state at

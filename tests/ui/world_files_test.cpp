@@ -2,19 +2,25 @@
 #include "core/observation.h"
 #include "core/state_hash.h"
 #include "simulation/world_file.h"
+#include "simulation/world_round_trip.h"
+#include "organisms/seeding.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/run_control.h"
+#include "ui/view_painter.h"
+#include "ui/world_view.h"
 
 #include <QAction>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +133,23 @@ TEST_F(WorldFilesWindow, OpeningASavedWorldBringsBackItsStateSwitchesAndClipboar
   EXPECT_EQ(fixture.window.ruleItem(Rule::NoFatalHunger)->isChecked(), hungerSwitch);
   EXPECT_EQ(fixture.window.clipboardCell.genome, u"ab");
   EXPECT_TRUE(fixture.window.worldStarted());
+}
+
+// A new world starts its genealogy at its own tick 0, so that a file of it opens again.
+TEST_F(WorldFilesWindow, AWorldSavedAfterRestartOpensAsItWasSaved) {
+  fixture.window.population.seed = seedOrganisms;  // real organisms, so that species are founded
+  tick(300);
+  fixture.dialogs.answers.push_back(QStringLiteral("0"));
+  fixture.window.cmdRestartClick();
+  ASSERT_GT(fixture.sim.population, 0);
+  tick(50);
+  files.paths = {file("restarted.kestrelle")};
+  fixture.window.worldFiles->mFileSaveClick();
+  waitForSave();
+  ASSERT_TRUE(files.errors.isEmpty()) << files.errors.join(' ').toStdString();
+  EXPECT_EQ(roundTripDifference(file("restarted.kestrelle").toStdString(), fixture.sim, random.state(),
+                                fixture.window.runControl->ticks()),
+            std::nullopt);
 }
 
 TEST_F(WorldFilesWindow, ACommandDuringATickWaitsForTheTickToEnd) {
@@ -502,6 +525,104 @@ TEST_F(WorldFilesWindow, TheStatusLineNamesTheFileMarksUnsavedChangesAndTellsOfA
   EXPECT_EQ(fileField(run.statusText()), QStringLiteral("w.kestrelle"));
   tick(1);
   EXPECT_EQ(fileField(run.statusText()), QStringLiteral("w.kestrelle *"));
+}
+
+// Edits made while paused change the world as much as ticks do: the file gets its mark and the
+// status line says what was done.
+TEST_F(WorldFilesWindow, AnEditWhilePausedMarksTheFileAndTellsWhatChanged) {
+  RunControl& run = *fixture.window.runControl;
+  files.paths = {file("w.kestrelle")};
+  ASSERT_TRUE(fixture.window.worldFiles->saveWorld(file("w.kestrelle")));
+  run.mChkPause->trigger();
+  run.clearNotice();
+  EXPECT_EQ(fileField(run.statusText()), QStringLiteral("w.kestrelle"));
+
+  struct Edit {
+    const char* name;
+    std::function<void()> make;
+    QString says;
+    bool changesCells = true;  ///< a switch changes the rules, not the cells the state hash covers
+  };
+  const Edit edits[] = {
+      {"put-down",
+       [&] {
+         int column = 350;
+         while (fixture.sim.world[std::size_t(300 * kWorldWidth + column)].isAlive()) ++column;
+         const ViewScale scale = fixture.window.viewPainter().drawingScale();
+         const QPointF at = QPointF((column - fixture.sim.viewMinX) * scale.pixelsPerCellX,
+                                    (300 - fixture.sim.viewMinY) * scale.pixelsPerCellY) +
+                            fixture.window.picLife->contentsRect().topLeft();
+         QMouseEvent press(QEvent::MouseButtonPress, at, fixture.window.picLife->mapToGlobal(at), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+         fixture.window.picLifeMouseDown(&press);
+       },
+       QStringLiteral("Put down a newborn with an empty genome at")},
+      {"switch", [&] { fixture.window.ruleItemClick(Rule::NoFatalHunger); }, QStringLiteral(": on"), false},
+      {"count",
+       [&] {
+         fixture.window.population.seed = seedOrganisms;
+         fixture.dialogs.answers.push_back(QStringLiteral("3"));
+         fixture.window.cmdAddPlantsClick();
+       },
+       QStringLiteral("Added 3 plants")},
+  };
+  for (const Edit& edit : edits) {
+    ASSERT_TRUE(fixture.window.worldFiles->saveWorld(file("w.kestrelle")));
+    run.clearNotice();
+    const uint64_t before = computeStateHash(fixture.sim);
+    edit.make();
+    EXPECT_EQ(computeStateHash(fixture.sim) != before, edit.changesCells) << edit.name;
+    run.refreshStatus();
+    const QString status = run.statusText();
+    EXPECT_TRUE(status.contains(edit.says)) << edit.name << ": " << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral("w.kestrelle *"))) << edit.name << ": " << status.toStdString();
+  }
+}
+
+// Save writes the document's file at once; Save As asks.
+TEST_F(WorldFilesWindow, SaveRewritesTheOpenedWorldsFileWithoutAskingAndSaveAsAsks) {
+  files.paths = {file("w.kestrelle")};
+  fixture.window.worldFiles->mFileSave->trigger();  // no file yet: it asks
+  waitForSave();
+  files.paths = {file("w.kestrelle")};
+  fixture.window.worldFiles->mFileOpen->trigger();
+  files.asked.clear();
+  tick(30);
+  fixture.window.show();
+  fixture.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window));
+  QTest::keyClick(&fixture.window, Qt::Key_S, Qt::ControlModifier);
+  waitForSave();
+  EXPECT_TRUE(files.asked.empty());
+  EXPECT_TRUE(files.errors.isEmpty()) << files.errors.join(' ').toStdString();
+  EXPECT_EQ(fileField(fixture.window.runControl->statusText()), QStringLiteral("Saved w.kestrelle"));
+  EXPECT_EQ(hashOfFile(file("w.kestrelle")), computeStateHash(fixture.sim));
+
+  files.paths = {file("other.kestrelle")};
+  QTest::keyClick(&fixture.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  waitForSave();
+  EXPECT_EQ(files.asked, std::vector<std::string>{"save"});
+  EXPECT_TRUE(QFile::exists(file("other.kestrelle")));
+}
+
+// Restarting a document after a minute of unsaved evolution asks, as opening another world does.
+TEST_F(WorldFilesWindow, RestartingAnEvolvedDocumentAsksFirst) {
+  fixture.window.population.seed = seedOrganisms;
+  ASSERT_TRUE(fixture.window.worldFiles->saveWorld(file("w.kestrelle")));
+  tick(6001);
+  const uint64_t evolved = computeStateHash(fixture.sim);
+  files.unsavedChoice = WorldFileDialogs::UnsavedChoice::Cancel;
+  fixture.dialogs.answers.push_back(QStringLiteral("5"));
+  fixture.window.cmdRestartClick();
+  EXPECT_EQ(files.asked, std::vector<std::string>{"unsaved"});
+  EXPECT_EQ(computeStateHash(fixture.sim), evolved);  // Cancel: the world stays
+
+  files.unsavedChoice = WorldFileDialogs::UnsavedChoice::Save;
+  fixture.dialogs.answers.push_back(QStringLiteral("5"));
+  fixture.window.cmdRestartClick();
+  EXPECT_EQ(hashOfFile(file("w.kestrelle")), evolved);  // saved before it was replaced
+  EXPECT_NE(computeStateHash(fixture.sim), evolved);
+  EXPECT_TRUE(fixture.window.runControl->statusText().contains(QStringLiteral("Restarted with")));
 }
 
 TEST_F(WorldFilesWindow, AFailedAutosaveIsShownUntilOneSucceeds) {

@@ -31,6 +31,12 @@ std::vector<Option> optionTable(SoakOptions& options, bool& help) {
        }},
       wholeNumberOption("--seed", "S", "seed of the simulation and of the choice of actions (default 1)", kLargestSeed,
                         options.seed),
+      {"--keep-files-in", "DIR", "where a world file that does not open as it was saved is kept (default /tmp)",
+       [&options](std::string_view v) {
+         if (v.empty()) return false;
+         options.keptFilesFolder = std::string(v);
+         return true;
+       }},
       {"--progress", "S", "a progress line every S seconds (default 60; 0: none)",
        [&options](std::string_view v) { return readNumberWithin(v, 0, 1e9, options.progressEverySeconds); }},
       {"--help", "", "this text",
@@ -45,11 +51,13 @@ std::vector<Option> optionTable(SoakOptions& options, bool& help) {
 std::string usageText() {
   SoakOptions unused;
   bool unusedHelp = false;
-  return "Usage: kestrelle_soak [--minutes M] [--actions N] [--seed S] [--progress SECONDS]\n"
+  return "Usage: kestrelle_soak [--minutes M] [--actions N] [--seed S] [--keep-files-in DIR] [--progress SECONDS]\n"
          "Drives the real window off-screen with random user actions (counts typed into every dialog,\n"
          "restarts, zoom and pan keys, clicks, switches, resizes, the run control, the graph and the\n"
-         "inspector, saving and opening worlds, damaged ones too) between runs of ticks and from inside\n"
-         "their yields, and checks the whole state after each action. Prints progress, then actions\n"
+         "inspector, saving and opening worlds, damaged ones too, reopening the last session, going\n"
+         "back in the Timeline and to its branches) between runs of ticks and from inside their\n"
+         "yields, and checks the whole state after each action. Every 150 actions it saves the world\n"
+         "and opens the file beside it: what opens must equal the running world. Prints progress, then actions\n"
          "done, ticks run, peak memory and the first violation, if any (exit status 1). A bad option\n"
          "ends it with status 2.\n" +
          optionHelp(optionTable(unused, unusedHelp));
@@ -74,8 +82,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   options.print = [](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); };
   const SoakReport report = runSoak(options);
-  std::printf("soak: %ld actions (%ld inside a tick's yield), %ld ticks in %.0f s, final population %d, peak memory %ld MB, %s\n",
-              report.actions, report.commandsInsideYields, report.ticks, report.seconds, report.finalPopulation, report.peakMemoryKb / 1024,
+  std::printf("soak: %ld actions (%ld inside a tick's yield), %ld ticks, %ld saves opened again in %.0f s, final population %d, peak memory %ld MB, %s\n",
+              report.actions, report.commandsInsideYields, report.ticks, report.roundTrips, report.seconds, report.finalPopulation, report.peakMemoryKb / 1024,
               report.violation ? "VIOLATION" : "no violation");
   if (!report.violation) return 0;
   std::printf("violation: %s\nlast actions:\n", report.violation->c_str());

@@ -7,7 +7,9 @@
 #include "sound/melodies.h"
 #include "sound/tone_output.h"
 #include "ui/form_life.h"
+#include "simulation/world_round_trip.h"
 #include "ui/run_control.h"
+#include "ui/time_machine.h"
 #include "ui/organism_inspector.h"
 #include "ui/population_graph.h"
 #include "ui/view_menu.h"
@@ -20,13 +22,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <random>
 
 namespace {
@@ -83,6 +89,11 @@ public:
         return placed < 4000 && (!progress || progress(placed, requested));
       });
     };
+    // Keyframes every half simulated second, so that the Timeline has moments to go back to.
+    form_.timeMachine->useSettings(
+        std::make_unique<QSettings>(folder_.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    form_.timeMachine->applySettings(0.5, 64);
+    form_.worldFiles->enableAutosave(folder_.filePath(QStringLiteral("session")));
     form_.show();
     QCoreApplication::processEvents();
     form_.formActivate();
@@ -98,6 +109,8 @@ public:
       act();
       ++report_.actions;
       check(false);
+      if (options_.roundTripEvery > 0 && report_.actions % options_.roundTripEvery == 0 && !report_.violation)
+        roundTrip();
       if (options_.progressEverySeconds > 0 && secondsSince(lastProgress) >= options_.progressEverySeconds) {
         lastProgress = std::chrono::steady_clock::now();
         progress(elapsed);
@@ -286,6 +299,49 @@ private:
       report_.violation = "a refused world file changed the world (after: " + report_.recentActions.back() + ")";
   }
 
+  /// Saves the world as it stands and opens the file beside it: it must open as the running world.
+  void roundTrip() {
+    const QString path = folder_.filePath(QStringLiteral("round-trip.kestrelle"));
+    if (!form_.worldFiles->saveWorld(path)) {
+      report_.violation = "a save of the running world failed (after: " + report_.recentActions.back() + ")";
+      return;
+    }
+    const auto difference = roundTripDifference(path.toStdString(), sim_, random_.state(), form_.runControl->ticks());
+    if (!difference) {
+      ++report_.roundTrips;
+      return;
+    }
+    const QString kept = QDir(QString::fromStdString(options_.keptFilesFolder))
+                             .filePath(QStringLiteral("soak-%1-round-trip-%2.kestrelle")
+                                           .arg(options_.seed)
+                                           .arg(report_.actions));
+    QFile::remove(kept);
+    QFile::copy(path, kept);
+    report_.violation = "the world saved after " + std::to_string(report_.actions) + " actions, kept as " +
+                        kept.toStdString() + ", " + *difference + " (after: " + report_.recentActions.back() + ")";
+  }
+
+  /// Going back in the Timeline to a moment of the branch, or to another branch's end.
+  void timeline() {
+    TimeMachine& machine = *form_.timeMachine;
+    const auto& branches = machine.store().branches();
+    if (pick(3) == 0 && !branches.empty()) {
+      const uint32_t branch = branches[pick(int(branches.size()))].id;
+      note("timeline: to the end of branch " + std::to_string(branch));
+      machine.goToBranchEnd(branch);
+    } else {
+      const uint64_t ticks = form_.runControl->ticks();
+      const uint64_t tick = ticks == 0 ? 0 : uint64_t(pick(int(std::min<uint64_t>(ticks, 1 << 30)))) ;
+      note("timeline: back to tick " + std::to_string(tick));
+      machine.goTo(tick);
+    }
+  }
+
+  void reopenLastSession() {
+    note("reopen last session");
+    form_.worldFiles->mFileReopenClick();
+  }
+
   void act() {
     const int roll = pick(100);
     if (roll < 40) ticks();
@@ -304,7 +360,9 @@ private:
     else if (roll < 96) runControl();
     else if (roll < 98) repaintAndRecount();
     else if (pick(2) == 0) viewWindows();
-    else worldFiles();
+    else if (pick(2) == 0) worldFiles();
+    else if (pick(3) == 0) reopenLastSession();
+    else timeline();
   }
 
   // Real clicks and keys mostly arrive while a tick yields: the command runs in the middle of the

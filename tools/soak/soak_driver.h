@@ -15,12 +15,17 @@ struct SoakOptions {
   long maxActions = -1;              ///< stop after this many actions; -1: only the budget
   double progressEverySeconds = 0;   ///< 0: no progress lines
   std::function<void(const std::string&)> print;  ///< where progress lines go
+  /// Every so many actions the world is saved and opened again beside the running one; 0: never.
+  long roundTripEvery = 150;
+  /// Where a world file that did not open as it was saved is kept for the report.
+  std::string keptFilesFolder = "/tmp";
 };
 
 struct SoakReport {
   long actions = 0;
   long ticks = 0;
   long commandsInsideYields = 0;  ///< commands that ran in the middle of a tick
+  long roundTrips = 0;            ///< saves opened again and found equal to the running world
   long peakMemoryKb = 0;
   double seconds = 0;
   int32_t finalPopulation = 0;

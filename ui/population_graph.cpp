@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -27,6 +28,11 @@ const Line kTraitLines[] = {{"Plants (mean ± spread)", QColor(40, 160, 60)}, {"
 /// The first graph of each panel: it sets its panel's value range, the others widen it.
 constexpr int kCountGraphs = 0, kRateGraphs = 3, kTraitMeanGraphs = 6, kTraitBandGraphs = 8;
 
+/// The value axis's title, kept beside the axis: a panel too low for it shows none.
+constexpr const char* kFullLabel = "fullLabel";
+/// Room a tick label needs on a value axis, pixels.
+constexpr int kPixelsPerValueTick = 36;
+
 /// A panel in rows `row` and `row + 1` of the plot: its legend in a line above its axes, so
 /// that no curve is ever hidden behind it.
 QCPAxisRect* addPanel(QCustomPlot* plot, int row, const QString& valueLabel, std::span<const Line> lines) {
@@ -37,10 +43,10 @@ QCPAxisRect* addPanel(QCustomPlot* plot, int row, const QString& valueLabel, std
   legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
   legend->setBorderPen(Qt::NoPen);
   legend->setBrush(Qt::NoBrush);
+  legend->setMargins(QMargins(7, 2, 7, 4));  // room for the names' descenders above the axes
   auto* rect = new QCPAxisRect(plot);
   plot->plotLayout()->addElement(row + 1, 0, rect);
-  rect->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Simulated time (minutes)"));
-  rect->axis(QCPAxis::atLeft)->setLabel(valueLabel);
+  rect->axis(QCPAxis::atLeft)->setProperty(kFullLabel, valueLabel);
   for (const Line& line : lines) {
     QCPGraph* graph = plot->addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
     graph->setName(QString::fromUtf8(line.name));
@@ -97,9 +103,14 @@ PopulationGraph::PopulationGraph(QWidget* parent) : QWidget(parent, Qt::Window) 
   plot_->setAutoAddPlottableToLegend(false);  // each panel has a legend of its own
   plot_->plotLayout()->clear();
   counts_ = addPanel(plot_, 0, QStringLiteral("Organisms"), kCountLines);
-  rates_ = addPanel(plot_, 2, QStringLiteral("Events per simulated minute"), kRateLines);
+  rates_ = addPanel(plot_, 2, QStringLiteral("Events per minute"), kRateLines);
   traits_ = addPanel(plot_, 4, QStringLiteral("Traits"), kTraitLines);
   addSpreadBands(plot_, traits_);
+  // The panels share the time axis: its title once, under the last, and their times one above the other.
+  traits_->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Simulated time (minutes)"));
+  auto* sides = new QCPMarginGroup(plot_);
+  for (QCPAxisRect* rect : {counts_, rates_, traits_}) rect->setMarginGroup(QCP::msLeft | QCP::msRight, sides);
+  connect(plot_, &QCustomPlot::afterLayout, this, &PopulationGraph::fitValueAxes);
   // All panels show the same stretch of time.
   for (QCPAxisRect* rect : {rates_, traits_})
     connect(counts_->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::rangeChanged),
@@ -168,9 +179,26 @@ void PopulationGraph::showBranches(const std::vector<std::vector<PopulationSampl
   }
 }
 
+// A low window (640 x 360) leaves each panel a few dozen pixels: titles that do not fit go, and
+// the value axes take fewer ticks, so that nothing is drawn over anything else.
+void PopulationGraph::fitValueAxes() {
+  bool changed = false;
+  for (QCPAxisRect* rect : {counts_, rates_, traits_}) {
+    QCPAxis* axis = rect->axis(QCPAxis::atLeft);
+    const QString full = axis->property(kFullLabel).toString();
+    const QString label = QFontMetrics(axis->labelFont()).horizontalAdvance(full) <= rect->height() ? full : QString();
+    const int ticks = std::clamp(rect->height() / kPixelsPerValueTick, 1, 5);
+    changed = changed || label != axis->label() || ticks != axis->ticker()->tickCount();
+    axis->setLabel(label);
+    axis->ticker()->setTickCount(ticks);
+  }
+  if (changed) plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void PopulationGraph::plotTrait() {
   const Trait trait = shownTrait();
-  traits_->axis(QCPAxis::atLeft)->setLabel(trait_->currentText());
+  traits_->axis(QCPAxis::atLeft)->setProperty(kFullLabel, trait_->currentText());
+  fitValueAxes();
   const auto n = qsizetype(traitSamples_.size());
   for (int k = 0; k < 2; ++k) {
     QVector<double> minutes(n), mean(n), upper(n), lower(n);

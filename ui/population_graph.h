@@ -44,6 +44,8 @@ public:
 
 private:
   void applyTimeWindow();
+  /// Each value axis's title and ticks, as many as its panel's height has room for.
+  void fitValueAxes();
   void plotTrait();
 
   QCustomPlot* plot_;

@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,6 +62,15 @@ TEST(TraitsPanel, PlotsTheChosenTraitsMeanAndSpreadForEachKind) {
   graph.traitChooser()->setCurrentIndex(int(Trait::BodySize));
   EXPECT_EQ(graph.shownTrait(), Trait::BodySize);
   EXPECT_DOUBLE_EQ(plot.graph(6)->data()->at(2)->value, 1);
+  // Its name is the panel's title where the panel has room for it, and none where it has not.
+  graph.show();
+  graph.resize(720, 760);
+  QCoreApplication::processEvents();
+  plot.replot();
   EXPECT_EQ(plot.graph(6)->valueAxis()->label(), graph.traitChooser()->currentText());
+  graph.resize(640, 260);
+  QCoreApplication::processEvents();
+  plot.replot();
+  EXPECT_EQ(plot.graph(6)->valueAxis()->label(), QString());
 }
 }  // namespace

@@ -291,7 +291,7 @@ TEST_F(Insight, TheGraphShowsEverythingOrTheLastMinutes) {
   const QCPRange all = plot.graph(0)->keyAxis()->range();
   EXPECT_EQ(all.lower, 0);
   EXPECT_NEAR(all.upper, 20, 0.01);
-  EXPECT_EQ(plot.graph(0)->keyAxis()->label(), "Simulated time (minutes)");
+  EXPECT_EQ(plot.graph(6)->keyAxis()->label(), "Simulated time (minutes)");  // once, under the last panel
   // One death per sample is 600 a minute.
   EXPECT_NEAR((plot.graph(3)->data()->end() - 1)->value, 600, 1e-9);
 

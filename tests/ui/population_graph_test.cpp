@@ -7,7 +7,6 @@
 #include "ui/custom_plot.h"
 
 #include <QComboBox>
-
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 #include "simulation/forked_job.h"
 
+#include "simulation/forked_child_memory.h"
+
 #include <cerrno>
 #include <cstring>
 #include <csignal>
-#include <mutex>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -11,15 +12,6 @@
 
 namespace {
 constexpr uint8_t kSucceeded = 1, kFailed = 2;
-
-// A child starts with the memory allocator as it stood at the fork. An allocator that is not made
-// safe for forking (the sanitizers' is not) may be locked there by a reader thread of another job
-// that was growing its buffer, and the child would wait for that lock forever. Forks and the
-// readers' allocations therefore take turns; there is one such allocator per process.
-std::mutex& forkingTurns() {
-  static std::mutex turns;
-  return turns;
-}
 
 bool writeAll(int fd, const void* data, std::size_t size) {
   const auto* at = static_cast<const uint8_t*>(data);
@@ -35,6 +27,7 @@ bool writeAll(int fd, const void* data, std::size_t size) {
 
 /// The child's side: one status byte, then the error text or the bytes, to the end of the pipe.
 [[noreturn]] void runInChild(int fd, const std::function<ForkedResult()>& work) {
+  enterForkedChild();  // before anything allocates: the allocator may be locked by a thread left behind
   bool sent = false;
   try {
     const ForkedResult result = work();
@@ -57,11 +50,7 @@ bool ForkedJob::start(const std::function<ForkedResult()>& work) {
   if (running()) return false;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  pid_t child;
-  {
-    const std::lock_guard turn(forkingTurns());
-    child = ::fork();
-  }
+  const pid_t child = ::fork();
   if (child < 0) {
     ::close(fds[0]);
     ::close(fds[1]);
@@ -81,7 +70,6 @@ bool ForkedJob::start(const std::function<ForkedResult()>& work) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      const std::lock_guard turn(forkingTurns());
       received_.insert(received_.end(), buffer, buffer + n);
     }
     ::close(fd);

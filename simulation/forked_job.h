@@ -4,9 +4,10 @@
 // pages and copies one only when the program writes to it), so taking the copy holds the program
 // for the time the fork takes — a few milliseconds for a full world — however long the work runs.
 //
-// The work runs in a process with only the forking thread: it may read the state, allocate,
-// compress and write files, but must not touch the window system, sound, or locks that other
-// threads might have held at the fork.
+// The work runs in a process with only the forking thread: it may read the state, allocate
+// (memory of the child's own, simulation/forked_child_memory.h), compress and write files, but
+// must not touch the window system, sound, or locks that other threads might have held at the
+// fork, nor call malloc itself (a library it calls must take its memory as zstd does here).
 
 #include <atomic>
 #include <cstdint>

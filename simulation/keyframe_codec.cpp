@@ -1,8 +1,11 @@
 #include "simulation/keyframe_codec.h"
 
+#include "simulation/forked_child_memory.h"
 #include "simulation/world_layout.h"
 
 #include <memory>
+// The custom allocator of a compression context is among the library's advanced functions.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 namespace {
@@ -21,7 +24,8 @@ int windowLogFor(std::size_t bytes) {
 }  // namespace
 
 std::vector<uint8_t> compressKeyframe(std::span<const uint8_t> payload, std::span<const uint8_t> reference) {
-  const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
+  const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(
+      ZSTD_createCCtx_advanced({allocateForLibrary, releaseForLibrary, nullptr}), ZSTD_freeCCtx);  // keyframes are made in forked children
   if (!context) return {};
   ZSTD_CCtx* c = context.get();
   ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 1);

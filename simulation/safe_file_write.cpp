@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -76,14 +78,26 @@ bool isTemporaryNameOf(std::string_view name, std::string_view of) {
   return name.substr(prefix.size()).find_first_not_of(kNameLetters) == std::string_view::npos;
 }
 
-/// Removes the temporary files that saves of `name` into `folder` left behind when killed.
+/// Removes the temporary files that saves of `name` into `folder` left behind when killed. The
+/// folder is read with the kernel's own call into a buffer on the stack: saves run in forked
+/// children, where the C library's directory reading (which allocates) must not be called.
 void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& name) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::error_code ignored;
-    if (isTemporaryNameOf(entry.path().filename().string(), name) && entry.is_regular_file(ignored))
-      std::filesystem::remove(entry.path(), ignored);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(8) char buffer[16384];
+  for (;;) {
+    const long filled = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (filled <= 0) break;
+    for (long at = 0; at < filled;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      struct stat found {};
+      if (isTemporaryNameOf(entry->d_name, name) && ::fstatat(fd, entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(found.st_mode))
+        ::unlinkat(fd, entry->d_name, 0);
+    }
   }
+  ::close(fd);
 }
 
 std::string temporaryName(const std::filesystem::path& folder, const std::string& name) {

@@ -6,9 +6,12 @@
 #include "simulation/byte_stream.h"
 #include "simulation/crc32.h"
 #include "simulation/file_paths.h"
+#include "simulation/forked_child_memory.h"
 #include "simulation/safe_file_write.h"
 #include "simulation/world_layout.h"
 
+// The custom allocator of a compression context is among the library's advanced functions.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 #include <algorithm>
@@ -84,7 +87,8 @@ std::vector<uint8_t> packWorldFile(std::span<const uint8_t> payload) {
   // only the part the compressed data fills is ever touched.
   const std::size_t bound = ZSTD_compressBound(payload.size());
   const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bound);
-  ZSTD_CCtx* context = ZSTD_createCCtx();
+  // Memory by the rule of a forked child, where files are saved in the background.
+  ZSTD_CCtx* context = ZSTD_createCCtx_advanced({allocateForLibrary, releaseForLibrary, nullptr});
   ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kCompressionLevel);
   ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
   const std::size_t compressed = ZSTD_compress2(context, buffer.get(), bound, payload.data(), payload.size());

@@ -19,13 +19,23 @@ struct WorldFileExtras {
   double clockSeconds = 0;            ///< the runner's clock, seconds since midnight
 };
 
-/// The most ticks a loaded world may have run: far beyond any run, and low enough that the
-/// headless runner's largest --ticks (10^18) added to it stays below 2^63.
+/// The largest tick count, samples taken, stride, id given or event total a world file holds: a
+/// save of a world that has counted further is refused, and so is a file that holds more.
+inline constexpr uint64_t kLargestWorldCount = (uint64_t(1) << 63) - 1;
+
+/// The most a loaded world may have counted of each: far beyond any run, and low enough that a
+/// world loaded at it can run the headless runner's largest --ticks (10^18) and still be saved,
+/// since every count then stays within kLargestWorldCount (2^62 of headroom, see
+/// docs/world-file-format.md).
 inline constexpr uint64_t kLargestLoadedTick = uint64_t(1) << 62;
 
 /// The payload of a world: its sections, uncompressed.
 std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRandom::State& random,
                                         const WorldFileExtras& extras);
+
+/// Why a world cannot be saved: a count beyond kLargestWorldCount, as a phrase ("its tick count
+/// ... is beyond what a world file holds"); nothing when it can.
+std::optional<std::string> worldCountRefusal(const Simulation& sim, const WorldFileExtras& extras);
 
 /// Reads a payload into `into`, whose whole state it replaces (cells, list and cursor, counters,
 /// active window, switches, scheduler, plague count, population history and event totals), and

@@ -267,6 +267,9 @@ Problem readCellIds(ByteReader& in, Simulation& into) {
     if (!into.world[cell].isAlive()) return "it gives an id to a dead cell" + at;
     const LifeRecord* record = findRecord(lineage.records, id);
     if (!record || !record->alive()) return "the id of the organism at" + at + " is no living organism of its genealogy";
+    // Genes only ever raise motility, so an animal never becomes a plant (a plant may grow into an animal).
+    if (record->animal && !into.world[cell].isAnimal())
+      return "the plant at" + at + " has the id of an organism born an animal";
     lineage.idOfCell[cell] = id;
     ids.push_back(id);
     previous = cell;
@@ -356,7 +359,8 @@ std::optional<std::string> readGenealogy(std::span<const uint8_t> body, Simulati
   ByteReader in(body);
   Lineage& lineage = into.lineage;
   if (!in.get(lineage.lastId)) return "its genealogy is cut short";
-  if (lineage.lastId > kLargestLoadedTick) return "its genealogy has given more ids than any run gives";
+  if (lineage.lastId > kLargestLoadedTick)
+    return "its genealogy's last id leaves no room to run (at most " + std::to_string(kLargestLoadedTick) + ")";
   if (Problem p = readSpecies(in, lineage.species, lineage.lastId, tick)) return p;
   if (Problem p = readRecords(in, lineage, tick)) return p;
   if (Problem p = readCellIds(in, into)) return p;

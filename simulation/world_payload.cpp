@@ -322,7 +322,8 @@ Problem readHistory(std::span<const uint8_t> body, Simulation& into, uint64_t ti
     return "its history holds " + std::to_string(count) + " samples, more than a history keeps";
   if (in.remaining() != uint64_t(count) * kHistorySampleBytes) return "its history section has the wrong length";
   for (uint64_t n : {events.deaths, events.matings, events.clonings, taken})
-    if (n > kLargestLoadedTick) return "its event totals or samples taken are beyond any run (at most 2^62)";
+    if (n > kLargestLoadedTick)
+      return "its event totals or samples taken are beyond any run (at most " + std::to_string(kLargestLoadedTick) + ")";
   const uint64_t firstStride = std::rbegin(kHistoryTiers)->stride;
   if (lastStride % firstStride != 0 || !std::has_single_bit(lastStride / firstStride))
     return "its history is thinned in steps the history never takes";
@@ -367,7 +368,8 @@ Problem checkCounters(const Simulation& s) {
 Problem checkDecodedState(const Simulation& s, const WorldFileExtras& extras) {
   if (Problem p = checkCounters(s)) return p;
   if (extras.tick > kLargestLoadedTick)
-    return "its tick count " + std::to_string(extras.tick) + " leaves no room to run (at most 2^62)";
+    return "its tick count " + std::to_string(extras.tick) + " leaves no room to run (at most " +
+           std::to_string(kLargestLoadedTick) + ")";
   if (auto violation = findInvariantViolation(s, false)) return "its state is unsound: " + *violation;
   return std::nullopt;
 }

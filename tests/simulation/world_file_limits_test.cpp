@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -59,14 +60,24 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
 
 void putAt(std::vector<uint8_t>& bytes, std::size_t at, uint64_t value) { std::memcpy(&bytes[at], &value, 8); }
 
+/// A world seeded with `plants` and `animals`, then run for `ticks`.
+std::unique_ptr<HeadlessWorld> ranWorld(uint64_t seed, double plants, double animals, int ticks) {
+  auto w = std::make_unique<HeadlessWorld>(seed);
+  startHeadlessWorld(w->sim, plants, animals);
+  w->run(ticks);
+  return w;
+}
+
+Sections sectionsOf(const HeadlessWorld& w) {
+  return sectionsOf(encodeWorldPayload(w.sim, w.random.state(), w.extras()));
+}
+
 /// A world with a history, a trait history and a genealogy whose species history is empty, so
 /// that a case may write one of its own at the end of the genealogy section.
 Sections grownWorld() {
-  HeadlessWorld w(12);
-  startHeadlessWorld(w.sim, 60, 12);
-  w.run(300);
-  w.sim.lineage.speciesHistory = SpeciesHistory();
-  return sectionsOf(encodeWorldPayload(w.sim, w.random.state(), w.extras()));
+  const auto w = ranWorld(12, 60, 12, 300);
+  w->sim.lineage.speciesHistory = SpeciesHistory();
+  return sectionsOf(*w);
 }
 
 /// Ends the genealogy with a species history of `taken` samples offered, kept at a stride of
@@ -142,9 +153,6 @@ TEST(WorldFileLimits, WhatLoadsRunsAndSavesAndWhatIsSavedWithinTheBoundLoadsAgai
 
 // Past what a file holds, a save is refused rather than written as a file no program opens.
 TEST(WorldFileLimits, ASaveOfAWorldThatCountedBeyondWhatAFileHoldsIsRefused) {
-  HeadlessWorld w(3);
-  startHeadlessWorld(w.sim, 20, 4);
-  w.run(20);
   TemporaryFolder folder;
   const std::string path = folder.file("far.kestrelle");
   const struct {
@@ -157,19 +165,18 @@ TEST(WorldFileLimits, ASaveOfAWorldThatCountedBeyondWhatAFileHoldsIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    HeadlessWorld far(3);
-    startHeadlessWorld(far.sim, 20, 4);
-    far.run(20);
-    c.countOn(far);
-    const auto error = saveWorldFile(path, far.sim, far.random, far.extras());
+    const auto far = ranWorld(3, 20, 4, 20);
+    c.countOn(*far);
+    const auto error = saveWorldFile(path, far->sim, far->random, far->extras());
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, "Cannot save the world to \"" + path + "\": its " + c.what + " 9223372036854775808 is beyond what " +
                           "a world file holds (at most 2^63 - 1).");
     EXPECT_FALSE(std::filesystem::exists(path));
   }
   // At the bound itself it is written.
-  w.tick = kLargestWorldCount;
-  EXPECT_EQ(saveWorldFile(path, w.sim, w.random, w.extras()), std::nullopt);
+  const auto atBound = ranWorld(3, 20, 4, 20);
+  atBound->tick = kLargestWorldCount;
+  EXPECT_EQ(saveWorldFile(path, atBound->sim, atBound->random, atBound->extras()), std::nullopt);
 }
 
 /// The first cell, row by row, for which `want` holds.
@@ -220,11 +227,9 @@ TEST(WorldFileLimits, StatesNoRunReachesAreRefused) {
   const uint64_t before = computeStateHash(target.sim);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    HeadlessWorld w(14);
-    startHeadlessWorld(w.sim, 80, 20);
-    w.run(300);
-    c.spoilWorld(w);
-    Sections sections = sectionsOf(encodeWorldPayload(w.sim, w.random.state(), w.extras()));
+    const auto w = ranWorld(14, 80, 20, 300);
+    c.spoilWorld(*w);
+    Sections sections = sectionsOf(*w);
     c.spoilFile(sections);
     const auto error = load(packWorldFile(payloadOf(sections)), target);
     ASSERT_TRUE(error.has_value());

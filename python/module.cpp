@@ -316,10 +316,12 @@ PYBIND11_MODULE(kestrelle, m) {
            "clock, seconds since midnight; switches: {item name or caption: True/False}. Sound effects\n"
            "are switched on (silently) unless switches says otherwise, as in the headless runner.")
       .def_static("load", &loadWorld, py::arg("path"),
-                  "A world from a world file (.kestrelle), going on exactly as the run that saved it.\n"
-                  "OSError when the file cannot be read, ValueError when it is no sound world file.")
+                  "A world from a world file (.kestrelle), going on exactly as the run that saved it; path is\n"
+                  "str, bytes or os.PathLike. OSError when the file cannot be read, ValueError when it is no\n"
+                  "sound world file.")
       .def("save", &saveWorld, py::arg("path"),
-           "Writes the world file (safely: the old file stays whole on failure); OSError on failure.")
+           "Writes the world file (safely: the old file stays whole on failure) to path (str, bytes or\n"
+           "os.PathLike); OSError on failure.")
       .def("run",
            [](PythonWorld& world, const py::object& ticks, const py::object& every, const py::object& callback)
                -> PythonWorld& {

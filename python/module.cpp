@@ -22,7 +22,7 @@
 namespace py = pybind11;
 
 namespace {
-/// Ticks run between two looks at Ctrl-C while a run has no callback.
+/// Ticks run between two looks at Ctrl-C.
 constexpr uint64_t kTicksBetweenInterruptChecks = 1024;
 
 /// Refuses to touch a world whose ticks are running in another thread.
@@ -65,29 +65,53 @@ void run(PythonWorld& world, const py::object& ticksArgument, const py::object& 
   if (!callback.is_none() && every == 0) every = 1;
   const py::object self = py::cast(world, py::return_value_policy::reference);
   TicksWithoutLock ticking(world);
-  const uint64_t chunk = every > 0 ? every : kTicksBetweenInterruptChecks;
-  for (uint64_t done = 0; done < ticks;) {
-    const uint64_t step = std::min(chunk, ticks - done);
+  for (uint64_t done = 0, sinceCall = 0; done < ticks;) {
+    // Never more than a chunk between two looks at Ctrl-C, however far apart the callbacks are.
+    uint64_t step = std::min(kTicksBetweenInterruptChecks, ticks - done);
+    if (every > 0) step = std::min(step, every - sinceCall);
     ticking.release();
     world.runTicks(step);
     ticking.reacquire();
     done += step;
+    sinceCall += step;
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-    if (!callback.is_none() && step == every && callback(self).is(py::bool_(false))) break;
+    if (every > 0 && sinceCall == every) {
+      sinceCall = 0;
+      if (callback(self).is(py::bool_(false))) break;
+    }
   }
 }
 
-/// A cell given from Python, which must lie in the world.
+/// A world seeded without the interpreter's lock, taking it back now and then to look at Ctrl-C:
+/// KeyboardInterrupt stops the seeding, and the half-seeded world is dropped.
+std::unique_ptr<PythonWorld> seededWorld(const WorldStart& start) {
+  std::optional<py::error_already_set> interruption;
+  auto world = [&] {
+    py::gil_scoped_release unlocked;
+    return std::make_unique<PythonWorld>(start, [&](double, double) {
+      py::gil_scoped_acquire locked;
+      if (PyErr_CheckSignals() != 0) interruption.emplace();
+      return !interruption;
+    });
+  }();
+  if (interruption) throw std::move(*interruption);
+  return world;
+}
+
+/// A cell given from Python as any integers, which must lie in the world.
 std::pair<int, int> readCell(const py::handle& x, const py::handle& y) {
   const auto coordinate = [](const py::handle& v, int size, const char* name) {
-    if (!py::isinstance<py::int_>(v) || py::isinstance<py::bool_>(v))
-      throw py::value_error(std::string("bad value for ") + name + ": " + std::string(py::str(py::repr(v))) +
-                            " (a whole number of cells)");
-    const long long c = v.cast<long long>();
-    if (c < 0 || c >= size)
-      throw py::value_error(std::string("bad value for ") + name + ": " + std::to_string(c) + " (a cell from 0 to " +
+    long long c = 0;
+    std::string text;
+    switch (readInteger(v, 0, size - 1, c, text)) {
+    case IntegerRead::Within: return int(c);
+    case IntegerRead::Outside:
+      throw py::value_error(std::string("bad value for ") + name + ": " + text + " (a cell from 0 to " +
                             std::to_string(size - 1) + ")");
-    return int(c);
+    case IntegerRead::NotAnInteger: break;
+    }
+    throw py::value_error(std::string("bad value for ") + name + ": " + std::string(py::str(py::repr(v))) +
+                          " (a whole number of cells)");
   };
   return {coordinate(x, kWorldWidth, "x"), coordinate(y, kWorldHeight, "y")};
 }
@@ -106,31 +130,45 @@ LifeCell& organismCell(PythonWorld& world, std::pair<int, int> cell) {
   return c;
 }
 
-/// A genome given as text or as code units.
+[[noreturn]] void genomeTooLong(const std::string& length) {
+  throw py::value_error("bad value for genome: it is " + length + " codes long, beyond " +
+                        std::to_string(kGenomeLengthLimit));
+}
+
+/// A genome given as text (each character a code unit) or as a sequence of integers, a NumPy
+/// integer array among them.
 std::u16string readGenome(const py::handle& genome) {
   std::u16string units;
   if (py::isinstance<py::str>(genome)) {
-    for (const char32_t c : genome.cast<std::u32string>()) {
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(genome.ptr());
+    if (std::size_t(length) > kGenomeLengthLimit) genomeTooLong(std::to_string(length));
+    for (Py_ssize_t k = 0; k < length; ++k) {
+      const Py_UCS4 c = PyUnicode_READ_CHAR(genome.ptr(), k);
       if (c > 0xFFFF) throw py::value_error("bad value for genome: a character beyond U+FFFF, which is no code unit");
+      if (c >= 0xD800 && c <= 0xDFFF)
+        throw py::value_error("bad value for genome: a lone surrogate, which is no character (give such code units as "
+                              "numbers)");
       units.push_back(char16_t(c));
     }
-  } else {
-    if (!py::isinstance<py::iterable>(genome))
-      throw py::value_error("bad value for genome: " + std::string(py::str(py::repr(genome))) +
-                            " (text or a sequence of code units from 0 to 65535)");
-    for (const py::handle unit : genome) {
-      if (!py::isinstance<py::int_>(unit) || py::isinstance<py::bool_>(unit))
-        throw py::value_error("bad value for genome: " + std::string(py::str(py::repr(unit))) +
-                              " is no code unit (0 to 65535)");
-      const long long code = unit.cast<long long>();
-      if (code < 0 || code > 0xFFFF)
-        throw py::value_error("bad value for genome: " + std::to_string(code) + " is no code unit (0 to 65535)");
-      units.push_back(char16_t(code));
-    }
+    return units;
   }
-  if (units.size() > kGenomeLengthLimit)
-    throw py::value_error("bad value for genome: it is " + std::to_string(units.size()) + " codes long, beyond " +
-                          std::to_string(kGenomeLengthLimit));
+  if (!py::isinstance<py::iterable>(genome))
+    throw py::value_error("bad value for genome: " + std::string(py::str(py::repr(genome))) +
+                          " (text or a sequence of code units from 0 to 65535)");
+  for (const py::handle unit : genome) {
+    long long code = 0;
+    std::string text;
+    switch (readInteger(unit, 0, 0xFFFF, code, text)) {
+    case IntegerRead::Within: break;
+    case IntegerRead::Outside: throw py::value_error("bad value for genome: " + text + " is no code unit (0 to 65535)");
+    case IntegerRead::NotAnInteger:
+      throw py::value_error("bad value for genome: " + std::string(py::str(py::repr(unit))) +
+                            " is no code unit (0 to 65535)");
+    }
+    // Stopped here, so that an endless iterator cannot hang the program.
+    if (units.size() == kGenomeLengthLimit) genomeTooLong("more than " + std::to_string(kGenomeLengthLimit));
+    units.push_back(char16_t(code));
+  }
   return units;
 }
 
@@ -152,7 +190,8 @@ void removeOrganism(PythonWorld& world, const py::handle& x, const py::handle& y
   killOrganism(world.sim, float(cell.first), float(cell.second));
 }
 
-std::unique_ptr<PythonWorld> loadWorld(const std::string& path) {
+std::unique_ptr<PythonWorld> loadWorld(const py::object& pathArgument) {
+  const std::string path = readPathArgument(pathArgument, "path");
   std::optional<std::string> error;
   auto world = [&] {
     py::gil_scoped_release unlocked;
@@ -168,7 +207,8 @@ std::unique_ptr<PythonWorld> loadWorld(const std::string& path) {
   throwOSError(*error);
 }
 
-void saveWorld(PythonWorld& world, const std::string& path) {
+void saveWorld(PythonWorld& world, const py::object& pathArgument) {
+  const std::string path = readPathArgument(pathArgument, "path");
   // Saves keep the lock: the safe writer notes the one temporary file under way for the
   // runner's signal handler, which is one per process.
   if (const auto error = idle(world).save(path)) throwOSError(*error);
@@ -179,7 +219,7 @@ std::string exportText(PythonWorld& world, const py::object& path, const char* w
                        std::string (*text)(const Simulation&)) {
   std::string exported = text(idle(world).sim);
   if (path.is_none()) return exported;
-  const std::string file = py::str(path);
+  const std::string file = readPathArgument(path, "path");
   if (const auto refusal = exportRefusal(file, what)) throwOSError(*refusal);
   if (const auto error = writeExport(file, what, exported)) throwOSError(*error);
   return exported;
@@ -260,10 +300,7 @@ PYBIND11_MODULE(kestrelle, m) {
                        const py::object& zoom, const py::object& pan, const py::object& startTime,
                        const py::object& switches) {
              const WorldStart start = readWorldStart(seed, plants, animals, zoom, pan, startTime, switches);
-             auto world = [&] {
-               py::gil_scoped_release unlocked;
-               return std::make_unique<PythonWorld>(start);
-             }();
+             auto world = seededWorld(start);
              if (world->seeded.full) {
                const std::string shortfall =
                    "the view is full: " + seedingText(world->seeded, start.plants, start.animals);
@@ -279,10 +316,12 @@ PYBIND11_MODULE(kestrelle, m) {
            "clock, seconds since midnight; switches: {item name or caption: True/False}. Sound effects\n"
            "are switched on (silently) unless switches says otherwise, as in the headless runner.")
       .def_static("load", &loadWorld, py::arg("path"),
-                  "A world from a world file (.kestrelle), going on exactly as the run that saved it.\n"
-                  "OSError when the file cannot be read, ValueError when it is no sound world file.")
+                  "A world from a world file (.kestrelle), going on exactly as the run that saved it; path is\n"
+                  "str, bytes or os.PathLike. OSError when the file cannot be read, ValueError when it is no\n"
+                  "sound world file.")
       .def("save", &saveWorld, py::arg("path"),
-           "Writes the world file (safely: the old file stays whole on failure); OSError on failure.")
+           "Writes the world file (safely: the old file stays whole on failure) to path (str, bytes or\n"
+           "os.PathLike); OSError on failure.")
       .def("run",
            [](PythonWorld& world, const py::object& ticks, const py::object& every, const py::object& callback)
                -> PythonWorld& {
@@ -293,7 +332,7 @@ PYBIND11_MODULE(kestrelle, m) {
            py::return_value_policy::reference,
            "Runs `ticks` ticks (10 ms of the clock each) and returns the world. With a callback, calls\n"
            "callback(world) after every `every` ticks (default 1); returning False stops the run.\n"
-           "Ctrl-C stops it between ticks with KeyboardInterrupt.")
+           "Ctrl-C stops it between ticks with KeyboardInterrupt, at most 1024 ticks later.")
       .def_property_readonly("tick", [](PythonWorld& w) { return idle(w).tick(); }, "Ticks run since the world began.")
       .def_property_readonly("clock", [](PythonWorld& w) { return idle(w).clockSeconds(); },
                              "The clock, seconds since midnight.")

@@ -5,9 +5,9 @@
 
 PythonWorld::PythonWorld() : random(1), clock(43200), sim(random, clock) {}
 
-PythonWorld::PythonWorld(const WorldStart& start) : random(start.seed), clock(start.startTime), sim(random, clock) {
+PythonWorld::PythonWorld(const WorldStart& start, const SeedingProgress& progress) : random(start.seed), clock(start.startTime), sim(random, clock) {
   applyStartSettings(sim, start.switches, start.zoom, start.panX, start.panY);
-  seeded = startHeadlessWorld(sim, double(start.plants), double(start.animals));
+  seeded = startHeadlessWorld(sim, double(start.plants), double(start.animals), progress);
 }
 
 void PythonWorld::runTicks(uint64_t ticks) {

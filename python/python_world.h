@@ -26,8 +26,9 @@ class PythonWorld {
 public:
   /// An empty world, to be loaded into.
   PythonWorld();
-  /// A world seeded as the headless runner seeds one with these options.
-  explicit PythonWorld(const WorldStart& start);
+  /// A world seeded as the headless runner seeds one with these options; a progress callback
+  /// that returns false stops the seeding.
+  explicit PythonWorld(const WorldStart& start, const SeedingProgress& progress = {});
   PythonWorld(const PythonWorld&) = delete;
   PythonWorld& operator=(const PythonWorld&) = delete;
 

@@ -21,6 +21,35 @@ float readFloatArgument(const py::handle& value, const char* option, double low,
 }
 }  // namespace
 
+std::string readPathArgument(const py::handle& path, const char* name) {
+  py::bytes encoded;
+  try {
+    encoded = py::module_::import("os").attr("fsencode")(path);
+  } catch (py::error_already_set& error) {
+    if (!error.matches(PyExc_TypeError)) throw;
+    throw py::type_error(std::string("bad type for ") + name + ": " + argumentText(py::repr(path)) +
+                         " (a path: str, bytes or os.PathLike)");
+  }
+  std::string bytes = encoded;
+  if (bytes.find('\0') != std::string::npos)
+    throw py::value_error(std::string("bad value for ") + name + ": " + argumentText(py::repr(path)) +
+                          " (a file name holds no NUL character)");
+  return bytes;
+}
+
+IntegerRead readInteger(const py::handle& value, long long low, long long high, long long& read, std::string& text) {
+  if (PyBool_Check(value.ptr())) return IntegerRead::NotAnInteger;
+  const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+  if (!index) {
+    PyErr_Clear();
+    return IntegerRead::NotAnInteger;
+  }
+  text = argumentText(index);
+  int overflow = 0;
+  read = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+  return overflow == 0 && read >= low && read <= high ? IntegerRead::Within : IntegerRead::Outside;
+}
+
 void throwOSError(const std::string& message) {
   PyErr_SetString(PyExc_OSError, message.c_str());
   throw py::error_already_set();

@@ -17,5 +17,17 @@ uint64_t readWholeNumberArgument(const pybind11::handle& value, const char* opti
 /// One switch set to `state` (True/False, or the runner's "on"/"off"), or ValueError.
 std::pair<Rule, bool> readSwitchArgument(const pybind11::handle& name, const pybind11::handle& state);
 
+/// A file's path given as Python's own file functions take one (str, bytes or os.PathLike), as
+/// the bytes the system is given: TypeError for another type, ValueError for a NUL character,
+/// which would end the name there and write another file.
+std::string readPathArgument(const pybind11::handle& path, const char* name);
+
+/// What readInteger found: a whole number within the range, none at all, or one outside it.
+enum class IntegerRead { Within, NotAnInteger, Outside };
+/// Reads any Python integer (operator.index: int and NumPy's integer scalars; never True or
+/// False, which are no cell or code unit) into `read` when it lies from `low` to `high`; `text`
+/// is its decimal form when it is an integer at all.
+IntegerRead readInteger(const pybind11::handle& value, long long low, long long high, long long& read, std::string& text);
+
 /// Raises OSError with `message`.
 [[noreturn]] void throwOSError(const std::string& message);

@@ -63,27 +63,51 @@ void writeSpecies(ByteWriter& out, const SpeciesTable& table) {
   }
 }
 
+/// One species' fields and founding genome as stored; false when the table is cut short.
+bool getSpecies(ByteReader& in, Species& s, uint64_t& extinct) {
+  in.get(s.parent), in.get(s.founder), in.get(s.colour), in.get(s.bornAtTick), in.get(extinct);
+  in.get(s.plants), in.get(s.animals), in.get(s.peak), in.get(s.members);
+  return getGenome(in, s.founderGenome);
+}
+
+/// What the species `s.id` must satisfy by itself (its parent species' tick aside).
+Problem checkSpecies(Species& s, uint64_t extinct, uint64_t lastId, uint64_t tick) {
+  const std::string which = "its species " + std::to_string(s.id) + " ";
+  if (s.parent >= s.id) return which + "branched from a species founded after it";
+  if (s.founder == 0 || s.founder > lastId) return which + "has a founder that was never born";
+  if (s.bornAtTick > tick) return which + "was founded at an impossible tick";
+  if (!readLaterTick(extinct, s.bornAtTick, tick, s.extinctAtTick) || s.extinctAtTick.has_value() != (s.living() == 0))
+    return which + "died out at an impossible tick";
+  if (s.plants < 0 || s.animals < 0 || s.peak < s.living() || s.members < uint64_t(s.peak))
+    return which + "has impossible member counts";
+  return std::nullopt;
+}
+
 Problem readSpecies(ByteReader& in, SpeciesTable& table, uint64_t lastId, uint64_t tick) {
   uint32_t count = 0;
   if (!in.get(table.distance) || !getCount(in, kSpeciesBytes, count)) return "its species table is cut short";
   if (table.distance < 0 || uint64_t(table.distance) > kGenomeLengthLimit) return "its species distance is impossible";
-  table.all.resize(count);
+  // Each species was founded by an organism of its own.
+  if (count > lastId) return "its species table holds more species than organisms were ever born";
+  // Looked over once keeping nothing, so that the table is reserved only for entries it can keep:
+  // a species takes twice the memory it takes in the file.
+  ByteReader ahead = in;
+  Species probe;
   for (uint32_t k = 0; k < count; ++k) {
-    Species& s = table.all[k];
+    uint64_t extinct = 0;
+    probe.id = k + 1;
+    if (!getSpecies(ahead, probe, extinct)) return "its species table is cut short";
+    if (Problem p = checkSpecies(probe, extinct, lastId, tick)) return p;
+  }
+  table.all.reserve(count);
+  for (uint32_t k = 0; k < count; ++k) {
+    Species& s = table.all.emplace_back();
     s.id = k + 1;
     uint64_t extinct = 0;
-    in.get(s.parent), in.get(s.founder), in.get(s.colour), in.get(s.bornAtTick), in.get(extinct);
-    in.get(s.plants), in.get(s.animals), in.get(s.peak), in.get(s.members);
-    if (!getGenome(in, s.founderGenome)) return "its species table is cut short";
-    const std::string which = "its species " + std::to_string(s.id) + " ";
-    if (s.parent >= s.id) return which + "branched from a species founded after it";
-    if (s.founder == 0 || s.founder > lastId) return which + "has a founder that was never born";
-    if (s.bornAtTick > tick || (s.parent && s.bornAtTick < table.all[s.parent - 1].bornAtTick))
-      return which + "was founded at an impossible tick";
-    if (!readLaterTick(extinct, s.bornAtTick, tick, s.extinctAtTick) || s.extinctAtTick.has_value() != (s.living() == 0))
-      return which + "died out at an impossible tick";
-    if (s.plants < 0 || s.animals < 0 || s.peak < s.living() || s.members < uint64_t(s.peak))
-      return which + "has impossible member counts";
+    getSpecies(in, s, extinct);
+    checkSpecies(s, extinct, lastId, tick);
+    if (s.parent && s.bornAtTick < table.all[s.parent - 1].bornAtTick)
+      return "its species " + std::to_string(s.id) + " was founded at an impossible tick";
   }
   return std::nullopt;
 }
@@ -130,56 +154,97 @@ const LifeRecord* findRecord(const std::vector<LifeRecord>& records, uint64_t id
   return it != records.end() && it->id == id ? &*it : nullptr;
 }
 
-/// What a record must satisfy against those before it: order, parents, ticks, generation, species.
-Problem checkRecord(const LifeRecord& r, const std::vector<LifeRecord>& earlier, const Lineage& lineage,
-                    uint64_t died, uint64_t tick) {
+/// A record's fields as stored, with those a LifeRecord keeps in another form.
+struct StoredRecord {
+  LifeRecord r;
+  uint64_t died = 0;
+  uint8_t animal = 0;
+  uint32_t genome = 0;
+};
+
+void getRecord(ByteReader& in, StoredRecord& s) {
+  LifeRecord& r = s.r;
+  in.get(r.id), in.get(r.parents[0]), in.get(r.parents[1]), in.get(r.bornAtTick), in.get(s.died);
+  in.get(s.animal), in.get(r.generation), in.get(r.species), in.get(r.displayColour), in.get(s.genome);
+}
+
+/// What a record must satisfy by itself and against the id before it (0 for the first).
+Problem checkRecord(const StoredRecord& s, uint64_t previousId, const Lineage& lineage, uint32_t genomeCount,
+                    uint64_t tick) {
+  const LifeRecord& r = s.r;
   const std::string which = "its genealogy's organism " + std::to_string(r.id) + " ";
-  if (r.id == 0 || r.id > lineage.lastId || (!earlier.empty() && r.id <= earlier.back().id))
+  if (r.id <= previousId || r.id > lineage.lastId)
     return "its genealogy's organisms are out of order or beyond the last id given";
   if (r.parents[0] == 0 && r.parents[1] != 0) return which + "has a second parent but no first";
+  if (r.parents[0] >= r.id || r.parents[1] >= r.id)
+    return which + "has a parent that is not an earlier organism of the genealogy";
+  if (r.bornAtTick > tick) return which + "was born after the world's last tick";
+  std::optional<uint64_t> diedAt;
+  if (!readLaterTick(s.died, r.bornAtTick, tick, diedAt)) return which + "died at an impossible tick";
+  if (r.species == 0 || r.species > lineage.species.all.size()) return which + "belongs to no species of the table";
+  if (s.animal > 1) return which + "is of an unknown kind";
+  if (s.genome != kNoGenome && s.genome >= genomeCount) return which + "names a genome it does not hold";
+  return std::nullopt;
+}
+
+/// What a record must satisfy against its parents, earlier records: birth order and generation.
+Problem checkParents(const LifeRecord& r, const std::vector<LifeRecord>& earlier) {
+  const std::string which = "its genealogy's organism " + std::to_string(r.id) + " ";
   uint32_t generation = 0;
   for (uint64_t p : r.parents) {
     if (p == 0) continue;
-    const LifeRecord* parent = p < r.id ? findRecord(earlier, p) : nullptr;
+    const LifeRecord* parent = findRecord(earlier, p);
     if (!parent) return which + "has a parent that is not an earlier organism of the genealogy";
     if (parent->bornAtTick > r.bornAtTick) return which + "was born before its parent";
     generation = std::max(generation, parent->generation + 1);
   }
   if (r.generation != generation) return which + "has a generation its parents do not give";
-  if (r.bornAtTick > tick) return which + "was born after the world's last tick";
-  std::optional<uint64_t> diedAt;
-  if (!readLaterTick(died, r.bornAtTick, tick, diedAt)) return which + "died at an impossible tick";
-  if (r.species == 0 || r.species > lineage.species.all.size()) return which + "belongs to no species of the table";
+  return std::nullopt;
+}
+
+/// Looks past the genomes and over the records, keeping nothing, so that memory is taken only for
+/// records that can be kept and genomes they name: an empty genome costs four bytes in the file
+/// and a string in memory, a record twice its bytes.
+Problem lookOverRecords(ByteReader ahead, uint32_t genomeCount, const Lineage& lineage, uint64_t tick) {
+  for (uint32_t k = 0; k < genomeCount; ++k) {
+    uint32_t length = 0;
+    std::span<const uint8_t> units;
+    if (!ahead.get(length) || length > kGenomeLengthLimit || !ahead.take(length * sizeof(char16_t), units))
+      return "its genealogy's genomes are cut short or too long";
+  }
+  uint32_t count = 0;
+  if (!getCount(ahead, kRecordBytes, count)) return "its genealogy's organisms are cut short";
+  if (genomeCount > count) return "its genealogy holds more genomes than organisms to have them";
+  StoredRecord s;
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint64_t previousId = s.r.id;
+    getRecord(ahead, s);
+    if (Problem p = checkRecord(s, previousId, lineage, genomeCount, tick)) return p;
+  }
   return std::nullopt;
 }
 
 Problem readRecords(ByteReader& in, Lineage& lineage, uint64_t tick) {
   uint32_t genomeCount = 0, count = 0;
   if (!getCount(in, kGenomeBytes, genomeCount)) return "its genealogy's genomes are cut short";
+  if (Problem p = lookOverRecords(in, genomeCount, lineage, tick)) return p;
   std::vector<std::shared_ptr<const std::u16string>> genomes(genomeCount);
   for (auto& genome : genomes) {
     std::u16string text;
-    if (!getGenome(in, text)) return "its genealogy's genomes are cut short or too long";
+    getGenome(in, text);
     genome = std::make_shared<const std::u16string>(std::move(text));
   }
-  if (!getCount(in, kRecordBytes, count)) return "its genealogy's organisms are cut short";
+  in.get(count);
   std::vector<LifeRecord>& records = lineage.records;
   records.reserve(count);
   for (uint32_t k = 0; k < count; ++k) {
-    LifeRecord r;
-    uint64_t died = 0;
-    uint8_t animal = 0;
-    uint32_t genome = 0;
-    in.get(r.id), in.get(r.parents[0]), in.get(r.parents[1]), in.get(r.bornAtTick), in.get(died);
-    in.get(animal), in.get(r.generation), in.get(r.species), in.get(r.displayColour), in.get(genome);
-    if (Problem p = checkRecord(r, records, lineage, died, tick)) return p;
-    if (animal > 1) return "its genealogy's organism " + std::to_string(r.id) + " is of an unknown kind";
-    if (genome != kNoGenome && genome >= genomes.size())
-      return "its genealogy's organism " + std::to_string(r.id) + " names a genome it does not hold";
-    r.animal = animal != 0;
-    if (died != kNotYet) r.diedAtTick = died;
-    if (genome != kNoGenome) r.genome = genomes[genome];
-    records.push_back(std::move(r));
+    StoredRecord s;
+    getRecord(in, s);
+    if (Problem p = checkParents(s.r, records)) return p;
+    LifeRecord& r = records.emplace_back(std::move(s.r));
+    r.animal = s.animal != 0;
+    if (s.died != kNotYet) r.diedAtTick = s.died;
+    if (s.genome != kNoGenome) r.genome = genomes[s.genome];
   }
   return std::nullopt;
 }
@@ -202,6 +267,9 @@ Problem readCellIds(ByteReader& in, Simulation& into) {
     if (!into.world[cell].isAlive()) return "it gives an id to a dead cell" + at;
     const LifeRecord* record = findRecord(lineage.records, id);
     if (!record || !record->alive()) return "the id of the organism at" + at + " is no living organism of its genealogy";
+    // Genes only ever raise motility, so an animal never becomes a plant (a plant may grow into an animal).
+    if (record->animal && !into.world[cell].isAnimal())
+      return "the plant at" + at + " has the id of an organism born an animal";
     lineage.idOfCell[cell] = id;
     ids.push_back(id);
     previous = cell;
@@ -213,6 +281,8 @@ Problem readCellIds(ByteReader& in, Simulation& into) {
   for (const LifeRecord& r : lineage.records)
     if (r.alive()) ++livingRecords, ++living[r.species - 1][r.animal];
   if (livingRecords != ids.size()) return "its genealogy holds living organisms that are nowhere in the world";
+  // Every organism gets its id as it comes into being (the list holds every living one).
+  if (ids.size() != std::size_t(into.liveList.size())) return "it gives no id to a living organism";
   for (const Species& s : lineage.species.all)
     if (living[s.id - 1] != std::array<int32_t, 2>{s.plants, s.animals})
       return "its species " + std::to_string(s.id) + " counts other living members than its genealogy holds";
@@ -233,14 +303,22 @@ Problem readSpeciesHistory(ByteReader& in, Lineage& lineage, uint64_t tick) {
   uint64_t taken = 0, stride = 0;
   uint32_t count = 0;
   if (!in.get(taken) || !in.get(stride) || !getCount(in, kSampleBytes, count)) return "its species history is cut short";
-  if (taken < count || taken > kLargestLoadedTick || stride == 0 || stride > kLargestLoadedTick)
+  if (taken < count || taken > kLargestLoadedTick || stride == 0 || stride > kLargestLoadedTick ||
+      count > lineage.speciesHistory.capacity())
     return "its species history's counts are impossible";
+  // A sample shares its living species, each with a member; all samples together are thinned to
+  // the history's bound on shares unless one sample alone holds more.
+  const std::size_t mostShares = std::min<std::size_t>(lineage.species.all.size(), kWorldCells);
+  std::size_t allShares = 0;
   std::vector<SpeciesSample> samples(count);
   for (uint32_t k = 0; k < count; ++k) {
     SpeciesSample& sample = samples[k];
     uint32_t shares = 0;
     if (!in.get(sample.tick) || !getCount(in, kShareBytes, shares)) return "its species history is cut short";
     if (sample.tick > tick || (k > 0 && sample.tick < samples[k - 1].tick)) return "its species history goes back in time";
+    allShares += shares;
+    if (shares > mostShares || (count > 1 && allShares > kMostSpeciesShares))
+      return "its species history shares more species than it can hold";
     sample.shares.resize(shares);
     for (uint32_t j = 0; j < shares; ++j) {
       SpeciesShare& share = sample.shares[j];
@@ -281,7 +359,8 @@ std::optional<std::string> readGenealogy(std::span<const uint8_t> body, Simulati
   ByteReader in(body);
   Lineage& lineage = into.lineage;
   if (!in.get(lineage.lastId)) return "its genealogy is cut short";
-  if (lineage.lastId > kLargestLoadedTick) return "its genealogy has given more ids than any run gives";
+  if (lineage.lastId > kLargestLoadedTick)
+    return "its genealogy's last id leaves no room to run (at most " + std::to_string(kLargestLoadedTick) + ")";
   if (Problem p = readSpecies(in, lineage.species, lineage.lastId, tick)) return p;
   if (Problem p = readRecords(in, lineage, tick)) return p;
   if (Problem p = readCellIds(in, into)) return p;

@@ -52,7 +52,8 @@ std::optional<std::string> readTraitHistory(std::span<const uint8_t> body, Trait
   if (count > kMostHistorySamples)
     return "its trait history holds " + std::to_string(count) + " samples, more than a history keeps";
   if (in.remaining() != uint64_t(count) * kTraitSampleBytes) return "its trait history section has the wrong length";
-  if (taken > kLargestLoadedTick) return "its trait history's samples taken are beyond any run (at most 2^62)";
+  if (taken > kLargestLoadedTick)
+    return "its trait history's samples taken are beyond any run (at most " + std::to_string(kLargestLoadedTick) + ")";
   const uint64_t firstStride = std::rbegin(kHistoryTiers)->stride;
   if (lastStride % firstStride != 0 || !std::has_single_bit(lastStride / firstStride))
     return "its trait history is thinned in steps the history never takes";

@@ -60,6 +60,16 @@ void swapState(Simulation& a, Simulation& b) {
   visitStateScalars([](auto& x, auto& y) { std::swap(x, y); }, a, b);
 }
 
+/// A load that runs out of memory is refused as an unsound file is, the running world untouched:
+/// whatever the file declares, the machine may still have less to give.
+template <class Load> Problem refusedWhenOutOfMemory(Load&& load) {
+  try {
+    return load();
+  } catch (const std::bad_alloc&) {
+    return "it needs more memory than this machine has free";
+  }
+}
+
 /// Decompresses one frame of exactly `size` bytes, growing the output only as the data really
 /// decompresses: a frame that lies about its size cannot make the loader take memory it never fills.
 bool decompressExactly(std::span<const uint8_t> compressed, uint64_t size, std::vector<uint8_t>& payload) {
@@ -70,8 +80,12 @@ bool decompressExactly(std::span<const uint8_t> compressed, uint64_t size, std::
   constexpr std::size_t kStep = std::size_t(1) << 24;
   for (;;) {
     const std::size_t filled = payload.size();
-    // One byte beyond the declared size, so that a frame holding more is caught.
-    payload.resize(std::min<uint64_t>(size + 1, filled + kStep));
+    // One byte beyond the declared size, so that a frame holding more is caught. The buffer
+    // doubles as it fills, but never past that size: a last doubling could hold twice the payload.
+    const std::size_t wanted = std::min<uint64_t>(size + 1, filled + kStep);
+    if (wanted > payload.capacity())
+      payload.reserve(std::min<uint64_t>(size + 1, std::max(wanted, 2 * payload.capacity())));
+    payload.resize(wanted);
     ZSTD_outBuffer out{payload.data(), payload.size(), filled};
     const std::size_t result = ZSTD_decompressStream(context.get(), &out, &in);
     payload.resize(out.pos);
@@ -145,6 +159,7 @@ std::optional<std::string> worldSaveRefusal(const std::string& path) {
 
 std::optional<std::string> saveWorldFile(const std::string& path, const Simulation& sim, const SeededRandom& random,
                                          const WorldFileExtras& extras) {
+  if (Problem p = worldCountRefusal(sim, extras)) return "Cannot save the world to " + quotedFileName(path) + ": " + *p + ".";
   return saveWorldPayload(path, encodeWorldPayload(sim, random.state(), extras));
 }
 
@@ -160,21 +175,24 @@ std::optional<std::string> saveWorldPayload(const std::string& path, std::span<c
 
 std::optional<std::string> loadWorldPayload(std::span<const uint8_t> payload, Simulation& sim, SeededRandom& random,
                                             WorldFileExtras& extras, std::optional<uint64_t> expectedStateHash) {
-  Simulation loaded(*sim.random, *sim.clock);
-  loaded.lineage.recording = sim.lineage.recording;
-  loaded.lineage.species.distance = sim.lineage.species.distance;
+  std::unique_ptr<Simulation> loaded;
   SeededRandom::State state{};
   WorldFileExtras loadedExtras;
-  if (Problem problem = decodeWorldPayload(payload, loaded, state, loadedExtras)) return problem;
-  if (expectedStateHash) {
-    const uint64_t hash = computeStateHash(loaded);
-    if (hash != *expectedStateHash)
-      return "its state hash is " + stateHashText(hash) + ", not the " + stateHashText(*expectedStateHash) + " recorded";
-  }
+  if (Problem problem = refusedWhenOutOfMemory([&]() -> Problem {
+        loaded = std::make_unique<Simulation>(*sim.random, *sim.clock);
+        loaded->lineage.recording = sim.lineage.recording;
+        loaded->lineage.species.distance = sim.lineage.species.distance;
+        if (Problem problem = decodeWorldPayload(payload, *loaded, state, loadedExtras)) return problem;
+        if (!expectedStateHash) return std::nullopt;
+        const uint64_t hash = computeStateHash(*loaded);
+        if (hash == *expectedStateHash) return std::nullopt;
+        return "its state hash is " + stateHashText(hash) + ", not the " + stateHashText(*expectedStateHash) + " recorded";
+      }))
+    return problem;
   // Every organism is replaced: one that was followed is gone with its world, whose genealogy the
   // loaded one replaces.
   noteWorldCleared(sim);
-  swapState(sim, loaded);
+  swapState(sim, *loaded);
   random.setState(state);
   extras = std::move(loadedExtras);
   return std::nullopt;
@@ -183,7 +201,7 @@ std::optional<std::string> loadWorldPayload(std::span<const uint8_t> payload, Si
 std::optional<std::string> loadWorldBytes(std::span<const uint8_t> file, const std::string& name, Simulation& sim,
                                           SeededRandom& random, WorldFileExtras& extras) {
   std::vector<uint8_t> payload;
-  Problem problem = unpackWorldFile(file, payload);
+  Problem problem = refusedWhenOutOfMemory([&] { return unpackWorldFile(file, payload); });
   if (!problem) problem = loadWorldPayload(payload, sim, random, extras);
   if (!problem) return std::nullopt;
   return "Cannot open the world file " + quotedFileName(name) + ": " + *problem + ".";
@@ -192,6 +210,7 @@ std::optional<std::string> loadWorldBytes(std::span<const uint8_t> file, const s
 std::optional<std::string> loadWorldFile(const std::string& path, Simulation& sim, SeededRandom& random,
                                          WorldFileExtras& extras) {
   std::vector<uint8_t> file;
-  if (Problem p = readRegularFile(path, kLargestFile, file)) return "Cannot open the world file " + quotedFileName(path) + ": " + *p + ".";
+  if (Problem p = refusedWhenOutOfMemory([&] { return readRegularFile(path, kLargestFile, file); }))
+    return "Cannot open the world file " + quotedFileName(path) + ": " + *p + ".";
   return loadWorldBytes(file, path, sim, random, extras);
 }

@@ -322,7 +322,8 @@ Problem readHistory(std::span<const uint8_t> body, Simulation& into, uint64_t ti
     return "its history holds " + std::to_string(count) + " samples, more than a history keeps";
   if (in.remaining() != uint64_t(count) * kHistorySampleBytes) return "its history section has the wrong length";
   for (uint64_t n : {events.deaths, events.matings, events.clonings, taken})
-    if (n > kLargestLoadedTick) return "its event totals or samples taken are beyond any run (at most 2^62)";
+    if (n > kLargestLoadedTick)
+      return "its event totals or samples taken are beyond any run (at most " + std::to_string(kLargestLoadedTick) + ")";
   const uint64_t firstStride = std::rbegin(kHistoryTiers)->stride;
   if (lastStride % firstStride != 0 || !std::has_single_bit(lastStride / firstStride))
     return "its history is thinned in steps the history never takes";
@@ -332,6 +333,9 @@ Problem readHistory(std::span<const uint8_t> body, Simulation& into, uint64_t ti
     PopulationSample& s = samples[k];
     visitSampleFields(s, [&in](auto& field) { in.get(field); });
     if (!std::isfinite(s.clock)) return "a sample of its history holds a clock that is not a number";
+    // Samples are taken just after a repaint has counted the organisms afresh.
+    for (int32_t n : {s.population, s.plants, s.animals, s.listed})
+      if (n < 0 || n > kWorldCells) return "a sample of its history counts organisms no world holds";
     const PopulationSample& before = k > 0 ? samples[k - 1] : s;
     if (k > 0 && (s.sequence <= before.sequence || goesBack(s, before))) return "its history goes back in time";
   }
@@ -364,7 +368,8 @@ Problem checkCounters(const Simulation& s) {
 Problem checkDecodedState(const Simulation& s, const WorldFileExtras& extras) {
   if (Problem p = checkCounters(s)) return p;
   if (extras.tick > kLargestLoadedTick)
-    return "its tick count " + std::to_string(extras.tick) + " leaves no room to run (at most 2^62)";
+    return "its tick count " + std::to_string(extras.tick) + " leaves no room to run (at most " +
+           std::to_string(kLargestLoadedTick) + ")";
   if (auto violation = findInvariantViolation(s, false)) return "its state is unsound: " + *violation;
   return std::nullopt;
 }
@@ -376,6 +381,28 @@ struct Section {
   std::optional<std::span<const uint8_t>> body;
 };
 }  // namespace
+
+std::optional<std::string> worldCountRefusal(const Simulation& sim, const WorldFileExtras& extras) {
+  const Observation& o = sim.observation;
+  const Lineage& lineage = sim.lineage;
+  const std::pair<const char*, uint64_t> counts[] = {
+      {"tick count", extras.tick},
+      {"death total", o.events.deaths},
+      {"mating total", o.events.matings},
+      {"cloning total", o.events.clonings},
+      {"history's samples taken", o.history.samplesTaken()},
+      {"history's stride", o.history.lastTierStride()},
+      {"trait history's samples taken", o.traits.samplesTaken()},
+      {"trait history's stride", o.traits.lastTierStride()},
+      {"last id given", lineage.lastId},
+      {"species history's samples taken", lineage.speciesHistory.samplesTaken()},
+      {"species history's stride", lineage.speciesHistory.stride()},
+  };
+  for (const auto& [name, count] : counts)
+    if (count > kLargestWorldCount)
+      return std::string("its ") + name + " " + std::to_string(count) + " is beyond what a world file holds (at most 2^63 - 1)";
+  return std::nullopt;
+}
 
 std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRandom::State& random,
                                         const WorldFileExtras& extras) {

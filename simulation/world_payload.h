@@ -3,6 +3,7 @@
 
 #include "core/cell.h"
 #include "core/random_source.h"
+#include "simulation/headless_run.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,9 +20,19 @@ struct WorldFileExtras {
   double clockSeconds = 0;            ///< the runner's clock, seconds since midnight
 };
 
-/// The most ticks a loaded world may have run: far beyond any run, and low enough that the
-/// headless runner's largest --ticks (10^18) added to it stays below 2^63.
-inline constexpr uint64_t kLargestLoadedTick = uint64_t(1) << 62;
+/// The largest tick count, samples taken, stride, id given or event total a world file holds: a
+/// save of a world that has counted further is refused.
+inline constexpr uint64_t kLargestWorldCount = (uint64_t(1) << 63) - 1;
+
+/// The most a loaded world may have counted of each: a file holding more is refused, since the
+/// headless runner's largest run (--ticks 10^18) could take the world past what a save holds.
+/// Ticks and samples grow by at most one a tick; ids and event totals faster (see
+/// docs/world-file-format.md).
+inline constexpr uint64_t kLargestLoadedTick = kLargestWorldCount - kLargestTickCount;
+
+/// Why a world cannot be saved: a count beyond kLargestWorldCount, as a phrase ("its tick count
+/// ... is beyond what a world file holds"); nothing when it can.
+std::optional<std::string> worldCountRefusal(const Simulation& sim, const WorldFileExtras& extras);
 
 /// The payload of a world: its sections, uncompressed.
 std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRandom::State& random,

@@ -1,5 +1,6 @@
 """Bad input raises ValueError or OSError with the sentence the headless runner prints for it."""
 
+import numpy
 import pytest
 
 import kestrelle
@@ -89,6 +90,15 @@ def test_a_broken_world_file_is_a_value_error(contents, tmp_path, runner_error):
     (lambda w: w.place([1, 70000], 0, 0), "bad value for genome: 70000 is no code unit (0 to 65535)"),
     (lambda w: w.place("\U0001F331", 0, 0), "bad value for genome: a character beyond U+FFFF, which is no code unit"),
     (lambda w: w.place(5, 0, 0), "bad value for genome: 5 (text or a sequence of code units from 0 to 65535)"),
+    (lambda w: w.genome(2**70, 0), "bad value for x: 1180591620717411303424 (a cell from 0 to 699)"),
+    (lambda w: w.genome(0, -2**70), "bad value for y: -1180591620717411303424 (a cell from 0 to 599)"),
+    (lambda w: w.genome(numpy.int64(700), 0), "bad value for x: 700 (a cell from 0 to 699)"),
+    (lambda w: w.place([], numpy.float64(1.0), 0), f"bad value for x: {numpy.float64(1.0)!r} (a whole number of cells)"),
+    (lambda w: w.place([], True, 0), "bad value for x: True (a whole number of cells)"),
+    (lambda w: w.place("\ud800", 0, 0),
+     "bad value for genome: a lone surrogate, which is no character (give such code units as numbers)"),
+    (lambda w: w.place([2**70], 0, 0), "bad value for genome: 1180591620717411303424 is no code unit (0 to 65535)"),
+    (lambda w: w.place(numpy.array([1.5]), 0, 0), f"bad value for genome: {numpy.float64(1.5)!r} is no code unit (0 to 65535)"),
     (lambda w: w.run(10, every=0, callback=print), "bad value for every: '0' (a whole number of ticks from 1)"),
     (lambda w: w.run(10, every=5), "every is given without a callback to call"),
     (lambda w: w.run(10, callback=3), "bad value for callback: it cannot be called"),

@@ -38,6 +38,16 @@ def test_a_placed_organism_is_a_row_of_the_organisms(grown, empty):
     assert [g["position"] for g in placed["genes"]] == sorted(g["position"] for g in placed["genes"])
 
 
+def test_numpy_integers_and_integer_arrays_are_taken_as_python_integers(grown, empty):
+    rows = grown.organisms()
+    x, y = rows["x"][0], rows["y"][0]  # NumPy's int32
+    units = grown.genome(x, y)["units"]  # a uint16 array
+    assert numpy.array_equal(units, grown.genome(int(x), int(y))["units"])
+    for k, given in enumerate([units, units.astype(numpy.int64), list(units), units.tolist()]):
+        empty.place(given, numpy.int16(k), numpy.uint64(9))
+        assert numpy.array_equal(empty.genome(numpy.int8(k), 9)["units"], units)
+
+
 def test_a_genome_given_as_text_is_its_code_units(empty):
     empty.place("\x01\x02ab\x00", 0, 0)
     assert empty.genome(0, 0)["units"].tolist() == [1, 2, ord("a"), ord("b"), 0]

@@ -206,7 +206,7 @@ TEST_F(BadFiles, ImpossibleContentsWithValidChecksumsAreRefused) {
          storeAt(p, state + plants, int32_t(-500000) - read(animals));
        }, "counters"},
       {"last tick of all", [&](auto& p) { storeAt(p, runner, ~uint64_t(0)); }, "no room to run"},
-      {"just past the largest tick", [&](auto& p) { storeAt(p, runner, (uint64_t(1) << 62) + 1); }, "no room to run"},
+      {"just past the largest tick", [&](auto& p) { storeAt(p, runner, kLargestLoadedTick + 1); }, "no room to run"},
   };
   HeadlessWorld target(8);
   for (const auto& c : cases) {
@@ -221,7 +221,7 @@ TEST_F(BadFiles, ImpossibleContentsWithValidChecksumsAreRefused) {
   }
   // The largest tick itself still loads and leaves room for the runner's longest run.
   std::vector<uint8_t> payload = goodPayload;
-  storeAt(payload, runner, uint64_t(1) << 62);
+  storeAt(payload, runner, kLargestLoadedTick);
   WorldFileExtras extras;
   EXPECT_EQ(loadWorldBytes(packWorldFile(payload), "late.kestrelle", target.sim, target.random, extras), std::nullopt);
 }

@@ -354,4 +354,83 @@ TEST_F(SweepTest, TheSlurmArrayScriptRunsTheSameRunsAndTheSummaryReadsThem) {
   ASSERT_EQ(readCsv(results / "summary.csv").size(), 1u);
   EXPECT_EQ(readCsv(results / "summary.csv")[0].at("seed"), "1");
 }
+
+TEST_F(SweepTest, TheSlurmScriptQuotesEveryNameAndRefusesNamesWithControlCharacters) {
+  struct Case { const char* name; bool accepted; };
+  const Case cases[] = {
+      {"two words $HOME \"x\";echo.sweep", true},
+      {"new\n#SBATCH --wrap=x\nline.sweep", false},
+      {"tab\there.sweep", false},
+      {"return\rhere.sweep", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    description = folder / c.name;
+    writeText(description, kSmallSweep);
+    const fs::path script = folder / "sweep.slurm";
+    fs::remove(script);
+    const ProgramRun emitted = sweep("--emit-slurm " + quoted(script));
+    EXPECT_FALSE(contains(emitted.output, "Traceback")) << emitted.output;
+    if (!c.accepted) {
+      EXPECT_EQ(emitted.status, 2) << emitted.output;
+      EXPECT_TRUE(contains(emitted.output, "kestrelle_sweep: the description ") &&
+                  contains(emitted.output, "has a control character in its name"))
+          << emitted.output;
+      EXPECT_FALSE(fs::exists(script));
+      EXPECT_FALSE(fs::exists(folder / (description.stem().string() + "-results")));
+      continue;
+    }
+    ASSERT_EQ(emitted.status, 0) << emitted.output;
+    EXPECT_EQ(runCommand("bash -n " + quoted(script)).status, 0);
+    // Every line is one the script writes itself: a name never starts a line of its own.
+    std::istringstream lines(readText(script));
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_TRUE(line.empty() || line.starts_with("#") || line.starts_with("set -euo pipefail") ||
+                  line.starts_with("runs=(") || line.starts_with("exec "))
+          << line;
+    fs::remove_all(folder / (description.stem().string() + "-results"));
+  }
+}
+
+TEST_F(SweepTest, ASummaryOfARunWhoseCsvLacksAColumnSaysSoInOneSentence) {
+  writeText(description, "seeds 1\nticks 100\nplants 20\nanimals 0\n");
+  ASSERT_EQ(sweep().status, 0);
+  const fs::path csv = results / "runs" / "default.seed1.csv";
+  for (const char* column : {"state", "population", "tick"}) {
+    SCOPED_TRACE(column);
+    std::vector<Row> rows = readCsv(csv);
+    ASSERT_FALSE(rows.empty());
+    std::string text;
+    for (std::size_t k = 0; k <= rows.size(); ++k) {
+      std::string line;
+      for (const auto& [name, value] : rows[k == 0 ? 0 : k - 1])
+        if (name != column) line += (line.empty() ? "" : ",") + (k == 0 ? name : value);
+      text += line + "\n";
+    }
+    const std::string whole = readText(csv);
+    writeText(csv, text);
+    const ProgramRun summary = sweep("--summarize");
+    writeText(csv, whole);
+    EXPECT_EQ(summary.status, 1) << summary.output;
+    EXPECT_FALSE(contains(summary.output, "Traceback")) << summary.output;
+    EXPECT_TRUE(contains(summary.output, "default.seed1.csv is not a whole CSV of the headless runner"))
+        << summary.output;
+  }
+}
+
+TEST_F(SweepTest, EachRunRecordsItsKeyframesInAFolderOfItsOwn) {
+  const fs::path keyframes = folder / "keyframes";
+  writeText(description, "seeds 1, 2\nticks 200\nplants 30\nanimals 3\nkeyframe-every 100\nkeyframes " +
+                             keyframes.string() + "\n");
+  const ProgramRun run = sweep();
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* id : {"default.seed1", "default.seed2"}) {
+    SCOPED_TRACE(id);
+    const std::string index = readText(keyframes / id / "index.tsv");
+    EXPECT_TRUE(contains(index, "--seed " + std::string(id).substr(12) + " ")) << index;
+    const std::string finalState = readCsv(results / "runs" / (std::string(id) + ".csv")).back().at("state");
+    EXPECT_TRUE(contains(index, "\t" + finalState + "\t")) << index;
+    EXPECT_EQ(runTool("kestrelle_headless", "--verify " + quoted(keyframes / id) + " --no-progress").status, 0);
+  }
+}
 }  // namespace

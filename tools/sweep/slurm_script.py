@@ -10,12 +10,25 @@ from atomic_file import write_atomically
 PLAIN_PATH = re.compile(r"[A-Za-z0-9_./+-]+")  # what an #SBATCH line takes without quoting
 
 
+class UnsafeName(Exception):
+    """A name that a script could not hold on one line."""
+
+
+def check_names(**paths) -> None:
+    """Refuses a control character in any name the script holds: a newline would end a line of
+    the script there and start another (and end Slurm's reading of the #SBATCH lines)."""
+    for what, path in paths.items():
+        if any(ord(c) < 32 or ord(c) == 127 for c in str(path)):
+            raise UnsafeName(f"the {what} {str(path)!r} has a control character in its name, which a "
+                             "Slurm script cannot hold.")
+
+
 def slurm_script_text(script: Path, folder: Path, description: Path, runs: list) -> str:
-    ids = " ".join(r.id for r in runs)  # run ids are plain names
+    ids = " ".join(shlex.quote(r.id) for r in runs)
     summary = shlex.join([str(script), str(description), "--out", str(folder), "--summarize"])
     lines = [
         "#!/bin/bash",
-        f"# The Kestrelle sweep {description} as a Slurm job array: {len(runs)} independent runs.",
+        f"# The Kestrelle sweep {shlex.quote(str(description))} as a Slurm job array: {len(runs)} independent runs.",
         "# Submit with: sbatch THIS_FILE (add the --partition, --time or --account your cluster asks for).",
         "# The folder must be the same path on every node (a shared file system). Finished runs are",
         "# skipped, so after a failure the same script can be submitted again. A cluster that caps",

@@ -56,9 +56,10 @@ def read_series(run, path: Path) -> RunSeries:
             series.animals.append(int(row["animals"]))
         final = rows[-1]
         counters = {name: int(final[name]) for name in COUNTERS}
+        state = final["state"]
     except (OSError, UnicodeDecodeError, csv.Error, KeyError, ValueError, TypeError, IndexError):
         raise UnreadableRun(f"{path} is not a whole CSV of the headless runner") from None
-    if not final["state"]:
+    if not state:
         raise UnreadableRun(f"{path} ends without the final line")
     first_animal = next((t for t, a in zip(series.ticks, series.animals) if a > 0), None)
     series.row = {
@@ -67,7 +68,7 @@ def read_series(run, path: Path) -> RunSeries:
         "first_animal_tick": "" if first_animal is None else first_animal,
         "extinct": yes_no(counters["population"] == 0),
         "animals_died_out": yes_no(first_animal is not None and counters["animals"] == 0),
-        "state": final["state"],
+        "state": state,
     }
     return series
 

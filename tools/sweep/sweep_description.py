@@ -61,8 +61,12 @@ class Run:
         return "; ".join(f"{name[2:]} {value}" for name, value in zip(self.options[::2], self.options[1::2]))
 
     def arguments(self) -> list:
-        """The runner's whole command line after the program."""
-        return [*self.options, "--seed", str(self.seed), "--csv", "--no-progress"]
+        """The runner's whole command line after the program. A `keyframes` folder holds a folder
+        per run, named after it: runs side by side must not write one record."""
+        words = []
+        for name, value in zip(self.options[::2], self.options[1::2]):
+            words += [name, str(Path(value) / self.id) if name == "--keyframes" else value]
+        return [*words, "--seed", str(self.seed), "--csv", "--no-progress"]
 
 
 @dataclass

@@ -190,6 +190,7 @@ struct SavingMark {
   SavingMark(RunInterruption& i, const std::string& line) : interruption(i) {
     const std::size_t length = std::min(line.size(), sizeof interruption.savingLine);
     std::copy_n(line.data(), length, interruption.savingLine);
+    interruption.savingLine[length - 1] = '\n';  // a line cut short by a long folder name still ends
     interruption.savingLineLength = length;
     interruption.saving = true;
   }

@@ -231,7 +231,7 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
     errors << "kestrelle_headless: " << *clash << "\n";
     return kRunBadInput;
   }
-  // Claimed last of all, so that a run refused above leaves no folder behind.
+  // Claimed after the other checks, so that a run they refuse makes no folder.
   std::optional<KeyframeRecorder> keyframes;
   if (!options.keyframesPath.empty()) {
     keyframes.emplace(options.keyframesPath, options.commandLine);

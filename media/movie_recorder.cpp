@@ -1,12 +1,21 @@
 #include "media/movie_recorder.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 namespace {
+/// Frames waiting for the encoder at most, and the bytes they may take: a large movie's frames
+/// queue fewer at a time, so that the queue never holds more than about one big frame.
 constexpr std::size_t kQueuedFrames = 4;
+constexpr std::size_t kQueuedBytes = std::size_t(32) << 20;
+
+std::size_t queueLength(const MovieSettings& settings) {
+  const std::size_t frameBytes = std::size_t(settings.width) * std::size_t(settings.height) * sizeof(Rgb);
+  return std::clamp<std::size_t>(kQueuedBytes / std::max<std::size_t>(frameBytes, 1), 1, kQueuedFrames);
+}
 
 struct QueuedFrame {
   std::vector<Rgb> pixels;
@@ -15,8 +24,8 @@ struct QueuedFrame {
 
 class ThreadedMovieRecorder final : public MovieRecorder {
 public:
-  explicit ThreadedMovieRecorder(std::unique_ptr<MovieWriter> writer)
-      : writer_(std::move(writer)), encoding_([this] { encodeQueued(); }) {}
+  ThreadedMovieRecorder(std::unique_ptr<MovieWriter> writer, std::size_t queueLength)
+      : writer_(std::move(writer)), queueLength_(queueLength), encoding_([this] { encodeQueued(); }) {}
   ~ThreadedMovieRecorder() override {
     std::string ignored;
     finish(ignored);
@@ -37,6 +46,7 @@ private:
   void encodeQueued();
 
   std::unique_ptr<MovieWriter> writer_;  ///< used by the encoding thread only, until it ends
+  const std::size_t queueLength_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<QueuedFrame> queue_;
@@ -50,7 +60,7 @@ private:
 void ThreadedMovieRecorder::addFrame(const Rgb* pixels, int width, int height, std::ptrdiff_t stride) {
   if (!pixels || width < 1 || height < 1 || stride < width) return;
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return queue_.size() < kQueuedFrames || !failure_.empty(); });
+  changed_.wait(lock, [&] { return queue_.size() < queueLength_ || !failure_.empty(); });
   if (!failure_.empty() || closing_) return;
   QueuedFrame frame{{}, width, height};
   if (!spare_.empty()) {
@@ -107,5 +117,5 @@ bool ThreadedMovieRecorder::finish(std::string& error) {
 std::unique_ptr<MovieRecorder> MovieRecorder::start(const MovieSettings& settings, std::string& error) {
   auto writer = MovieWriter::open(settings, error);
   if (!writer) return nullptr;
-  return std::make_unique<ThreadedMovieRecorder>(std::move(writer));
+  return std::make_unique<ThreadedMovieRecorder>(std::move(writer), queueLength(settings));
 }

@@ -2,7 +2,7 @@
 // Recording a movie without holding up the thread that makes the pictures: frames are copied into
 // a short queue and encoded by a thread of the recorder's own. Every frame handed over goes into
 // the movie: when encoding falls behind by the whole queue, handing over waits for room, so
-// memory stays bounded.
+// memory stays bounded. The queue holds four frames, or as many as fit into 32 MB (at least one).
 
 #include "media/movie_writer.h"
 

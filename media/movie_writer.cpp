@@ -18,7 +18,6 @@ extern "C" {
 }
 
 namespace {
-constexpr int kFastestRate = 240;        ///< frames per second
 constexpr int kIoBufferBytes = 64 * 1024;
 // Room kept on the disk past the end of the movie, so that a disk that fills up still takes the
 // movie's closing index and the frame being written: a base, a little per frame for the index,
@@ -259,6 +258,11 @@ bool FfmpegMovieWriter::finish() {
   if (finished_) return !failed_;
   finished_ = true;
   if (!headerWritten_) return false;
+  // A movie without a frame plays nowhere: the file there stays as it was.
+  if (frames_ == 0) {
+    file_->discard();
+    return fail("The movie " + quotedFileName(settings_.path) + " was not written: no frame was recorded.");
+  }
   // After a failure the frames still inside the encoder are left out: the disk may not take them,
   // and the closing index must fit into the room kept for it.
   if (!failed_) encode(nullptr);
@@ -289,9 +293,12 @@ void FfmpegMovieWriter::release() {
 std::string MovieWriter::refusal(const MovieSettings& settings) {
   std::string error, target;
   if (!movieFormatForPath(settings.path, error) || !movieSizeAllowed(settings.width, settings.height, error)) return error;
-  if (settings.framesPerSecond < 1 || settings.framesPerSecond > kFastestRate)
-    return "The movie rate of " + std::to_string(settings.framesPerSecond) + " frames a second is out of range: use 1 to " +
-           std::to_string(kFastestRate) + ".";
+  const MovieFormat format = *movieFormatForPath(settings.path, error);
+  if (!movieMemoryAllowed(format, settings.width, settings.height, error)) return error;
+  const int fastest = fastestMovieRate(format);
+  if (settings.framesPerSecond < 1 || settings.framesPerSecond > fastest)
+    return "The movie rate of " + std::to_string(settings.framesPerSecond) + " frames a second is out of range" +
+           (fastest < kFastestMovieRate ? " for a GIF" : "") + ": use 1 to " + std::to_string(fastest) + ".";
   const std::string movie = "The movie " + quotedFileName(settings.path);
   if (const auto problem = resolveSaveTarget(settings.path, target)) return movie + " cannot be written: " + *problem + ".";
   if (::access(folderOf(target).c_str(), W_OK) != 0)

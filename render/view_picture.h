@@ -23,6 +23,8 @@ public:
   int height() const { return height_; }
   /// The pixels, row by row, 0xAARRGGBB (alpha always 255).
   const std::vector<Rgb>& pixels() const { return pixels_; }
+  /// The picture to draw over after a repaint (a movie's caption); the next drawn repaint clears it.
+  StrokeTarget target() { return {pixels_.data(), width_, width_, height_}; }
 
   /// The window's repaint: walks the list once (cursor and counters as the window's walk moves
   /// them); with `draw`, the picture is first cleared to the switches' background and the strokes

@@ -3,6 +3,7 @@
 #include "core/state_hash.h"
 #include "core/world.h"
 #include "simulation/command_line_words.h"
+#include "simulation/file_identity.h"
 #include "simulation/file_paths.h"
 #include "simulation/safe_file_write.h"
 #include "simulation/world_file.h"
@@ -12,9 +13,13 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -58,6 +63,17 @@ bool plainFileName(std::string_view name) {
     if (c == '/' || byte < 0x20 || byte == 0x7F) return false;
   }
   return true;
+}
+
+/// Whether the file `path` of `folder`, its links followed, lies in that folder itself: a record's
+/// files are read only there, as its index's plain names already say.
+bool keptInside(const std::string& path, const std::string& folder) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return false;
+  const std::string where = folderOf(real);
+  std::free(real);
+  FileIdentity fileFolder, recordFolder;
+  return identifyFile(where, fileFolder) && identifyFile(folder, recordFolder) && fileFolder == recordFolder;
 }
 
 /// A keyframe's line, or what is wrong with it as the end of a phrase starting "line N".
@@ -151,6 +167,7 @@ std::optional<std::string> readKeyframeFolder(const std::string& folder, Keyfram
   if (!S_ISDIR(st.st_mode)) return "Cannot read the keyframes in " + quotedFileName(folder) + ": it is not a folder.";
   const std::string path = indexPath(folder);
   const std::string refusal = "Cannot read the keyframe index " + quotedFileName(path) + ": ";
+  if (::stat(path.c_str(), &st) == 0 && !keptInside(path, folder)) return refusal + "it links to a file outside the folder.";
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) > kLargestIndex)
     return refusal + "it is far larger than any keyframe index.";
   std::vector<uint8_t> bytes;
@@ -164,6 +181,7 @@ std::optional<std::string> readKeyframeFolder(const std::string& folder, Keyfram
     if (::stat(file.c_str(), &st) != 0)
       return missing + (errno == ENOENT ? std::string("is missing.") : "cannot be examined (" + std::string(std::strerror(errno)) + ").");
     if (!S_ISREG(st.st_mode)) return missing + "is not a regular file.";
+    if (!keptInside(file, folder)) return missing + "links to a file outside the folder.";
   }
   index = std::move(read);
   return std::nullopt;
@@ -205,6 +223,10 @@ KeyframeRecorder::KeyframeRecorder(std::string folder, std::string run) : folder
   index_.run = std::move(run);
 }
 
+KeyframeRecorder::~KeyframeRecorder() {
+  if (lock_ >= 0) ::close(lock_);
+}
+
 std::optional<std::string> KeyframeRecorder::refusal(const std::string& folder) {
   const std::string refused = "Cannot record keyframes in " + quotedFileName(folder) + ": ";
   struct stat st {};
@@ -214,17 +236,32 @@ std::optional<std::string> KeyframeRecorder::refusal(const std::string& folder) 
   if (::lstat(indexPath(folder).c_str(), &st) == 0)
     return refused + "it already holds the keyframe index of a run (" + std::string(kKeyframeIndexName) +
            "), which a new record would garble; choose another folder.";
+  std::error_code failure;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, failure))
+    if (entry.is_symlink(failure))
+      return refused + "it holds the symbolic link " + quotedFileName(entry.path().filename().string()) +
+             ", which a keyframe written under its name would follow out of the folder; choose a folder without links.";
+  if (failure) return refused + "its files cannot be listed (" + failure.message() + ").";
   return std::nullopt;
+}
+
+std::optional<std::string> KeyframeRecorder::claim() {
+  const std::string refused = "Cannot record keyframes in " + quotedFileName(folder_) + ": ";
+  std::error_code failure;
+  std::filesystem::create_directories(folder_, failure);
+  if (failure) return refused + "it cannot be made (" + failure.message() + ").";
+  // A lock rather than a file made only if missing: the lock goes with the run, however it ends.
+  const std::string lock = (std::filesystem::path(folder_) / kKeyframeLockName).string();
+  lock_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (lock_ < 0) return refused + "it cannot be locked for this run (" + std::strerror(errno) + ").";
+  if (::flock(lock_, LOCK_EX | LOCK_NB) != 0)
+    return refused + (errno == EWOULDBLOCK ? std::string("another run is recording into it; choose another folder.")
+                                           : "it cannot be locked for this run (" + std::string(std::strerror(errno)) + ").");
+  return refusal(folder_);
 }
 
 std::optional<std::string> KeyframeRecorder::record(const Simulation& sim, const SeededRandom& random, uint64_t tick,
                                                     double clock) {
-  if (index_.keyframes.empty()) {
-    std::error_code failure;
-    std::filesystem::create_directories(folder_, failure);
-    if (failure)
-      return "Cannot record keyframes in " + quotedFileName(folder_) + ": it cannot be made (" + failure.message() + ").";
-  }
   KeyframeEntry keyframe{tick, clock, computeStateHash(sim), keyframeFileName(tick)};
   if (auto error = saveWorldFile(keyframePath(folder_, keyframe), sim, random, WorldFileExtras{{}, tick, clock}))
     return error;

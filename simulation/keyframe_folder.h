@@ -68,19 +68,30 @@ KeyframeLoad loadKeyframe(const std::string& folder, const KeyframeEntry& keyfra
 /// "replayed hash" or "the file's hash".
 std::string keyframeHashMismatch(const KeyframeEntry& keyframe, std::string_view what, uint64_t hash);
 
+/// The file a recording run holds locked in its folder for as long as it runs.
+inline constexpr std::string_view kKeyframeLockName = "recording.lock";
+
 /// Writes a run's keyframes and keeps its index whole after each one.
 class KeyframeRecorder {
 public:
   KeyframeRecorder(std::string folder, std::string run);
+  ~KeyframeRecorder();
+  KeyframeRecorder(const KeyframeRecorder&) = delete;
+  KeyframeRecorder& operator=(const KeyframeRecorder&) = delete;
 
-  /// The refusal of recording into `folder`, as a sentence: it is not a folder, or it already
-  /// holds an index (a record of another run, which the new one would garble). A missing folder
-  /// is made with the first keyframe. Nothing when the recording may start.
+  /// The refusal of recording into `folder`, as a sentence: it is not a folder, it already holds
+  /// an index (a record of another run, which the new one would garble), or it holds a symbolic
+  /// link (which a keyframe written under its name would follow out of the folder). A missing
+  /// folder is made by claim(). Nothing when the recording may start.
   static std::optional<std::string> refusal(const std::string& folder);
 
+  /// Makes the folder if need be and locks it for this run, so that two runs started into one new
+  /// folder at once cannot both record there: the second is refused. Then judges the folder as
+  /// refusal() does, under the lock. Returns a one-sentence refusal, or nothing.
+  std::optional<std::string> claim();
   /// Writes the state as a keyframe and then the index with it (each safely, so that a run cut
-  /// short leaves a sound folder), making the folder first if need be. Returns a one-sentence
-  /// error, or nothing.
+  /// short leaves a sound folder), into the folder claim() took. Returns a one-sentence error, or
+  /// nothing.
   std::optional<std::string> record(const Simulation& sim, const SeededRandom& random, uint64_t tick, double clock);
   /// The tick of the latest keyframe; nothing before the first.
   std::optional<uint64_t> lastTick() const;
@@ -88,4 +99,5 @@ public:
 private:
   std::string folder_;
   KeyframeIndex index_;
+  int lock_ = -1;  ///< the locked file's descriptor, held open for the run
 };

@@ -1,5 +1,6 @@
 #include "media/movie_writer.h"
 #include "media/movie_probe.h"
+#include "simulation/file_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,11 @@
 
 namespace {
 namespace fs = std::filesystem;
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 /// A picture that changes from frame to frame: a square walking across a dark ground, and a
 /// band of noise when `noisy` (so that no encoder can squeeze it much).
@@ -57,6 +63,37 @@ TEST_P(MovieFormats, FramesSizeAndLengthAreWhatWasWritten) {
   EXPECT_EQ(filesIn(movie.folder.path), std::vector<std::string>{"walk" + GetParam().extension});
 
   expectProbedMovie(movie.path, GetParam().codec, 64, 48, 12, 1.2);
+}
+
+// A movie without a frame plays nowhere: finishing it leaves the file already there whole.
+TEST_P(MovieFormats, AMovieWithoutAFrameIsNotWrittenAndTheOldFileStaysWhole) {
+  ScratchFolder folder;
+  const std::string path = folder.file("keep" + GetParam().extension);
+  { std::ofstream(path) << "an older movie"; }
+  std::string error;
+  auto writer = MovieWriter::open({path, 64, 48, 30}, error);
+  ASSERT_TRUE(writer) << error;
+  EXPECT_FALSE(writer->finish());
+  EXPECT_EQ(writer->error(), "The movie " + quotedFileName(path) + " was not written: no frame was recorded.");
+  EXPECT_EQ(readText(path), "an older movie");
+  EXPECT_EQ(filesIn(folder.path), std::vector<std::string>{"keep" + GetParam().extension});
+}
+
+// The fastest rate each container can time its frames at is taken and played back whole, the
+// next one refused before anything is written; 3840x2160 fits every format's memory budget.
+TEST_P(MovieFormats, TheFastestRateAndA4kPictureAreTakenAndNoMore) {
+  std::string ignored;
+  const int fastest = fastestMovieRate(*movieFormatForPath("x" + GetParam().extension, ignored));
+  NewMovie movie("fast" + GetParam().extension, 64, 48, fastest);
+  ASSERT_TRUE(movie.writer);
+  for (int frame = 0; frame < 6; ++frame) {
+    const auto pixels = picture(64, 48, frame);
+    ASSERT_TRUE(movie.writer->addFrame(pixels.data(), 64, 48, 64)) << movie.writer->error();
+  }
+  ASSERT_TRUE(movie.writer->finish()) << movie.writer->error();
+  EXPECT_EQ(probeMovie(movie.path).frames, 6);
+  EXPECT_NE(MovieWriter::refusal({movie.folder.file("faster" + GetParam().extension), 64, 48, fastest + 1}), "");
+  EXPECT_EQ(MovieWriter::refusal({movie.folder.file("4k" + GetParam().extension), 3840, 2160, 30}), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Movie, MovieFormats,
@@ -122,6 +159,12 @@ TEST(MovieWriter, RefusesWhatItCannotMakeWithOneSentenceAndNoFile) {
       {"movie.mp4", -2, 48, 30, "out of range"},
       {"movie.mp4", 64, 100000, 30, "out of range: each side must be 2 to 8192 pixels."},
       {"movie.mkv", 64, 48, 0, "The movie rate of 0 frames a second is out of range"},
+      {"fast.gif", 64, 48, 101, "The movie rate of 101 frames a second is out of range for a GIF: use 1 to 100."},
+      {"huge.mkv", 4096, 4096, 30,
+       "The movie size 4096x4096 would take about 3.4 GB of memory as FFV1 in Matroska, more than the 2 GB a movie "
+       "may take: choose a smaller size."},
+      {"huge.webm", 8192, 8192, 30, "would take about 9.4 GB of memory as VP9 in WebM"},
+      {"huge.mp4", 8192, 8192, 30, "would take about 3.8 GB of memory as H.264 in MP4"},
       {"missing/movie.mkv", 64, 48, 30, "cannot be written"},
       {"folder.mkv", 64, 48, 30, "cannot be written: it is a folder"},
   };
@@ -145,6 +188,8 @@ TEST(MovieWriter, UnfinishedMovieLeavesNoFileAndAnOldFileWhole) {
   auto writer = MovieWriter::open({path, 64, 48, 30}, error);
   ASSERT_TRUE(writer) << error;
   EXPECT_EQ(filesIn(folder.path), std::vector<std::string>{"old.mp4"});
+  const auto pixels = picture(64, 48, 0);
+  ASSERT_TRUE(writer->addFrame(pixels.data(), 64, 48, 64));
   writer->finish();
   EXPECT_NE(fs::file_size(path), std::string("an older movie").size());
 }

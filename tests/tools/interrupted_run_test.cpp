@@ -148,6 +148,27 @@ TEST_P(InterruptedRun, AnInterruptedRecordingLeavesARecordThatVerifies) {
       << verify.output;
 }
 
+// With a keyframe at every tick, the signal nearly always comes while one is written, which ends
+// the program at once: it still says where the run stopped, and the record still verifies.
+TEST_P(InterruptedRun, ASignalWhileAKeyframeIsWrittenSaysWhereTheRunStopped) {
+  const int signal = GetParam();
+  const fs::path keyframes = folder / "keyframes";
+  Child run({toolPath("kestrelle_headless"), "--no-progress", "--plants", "40", "--animals", "4", "--ticks",
+             "1000000000000", "--keyframe-every", "1", "--keyframes", keyframes.string()},
+            folder);
+  ASSERT_TRUE(run.catches(signal));
+  ASSERT_TRUE(Child::waitFor([&] {
+    KeyframeIndex index;
+    return !readKeyframeFolder(keyframes.string(), index) && index.keyframes.size() >= 3;
+  })) << readText(run.errors);
+  kill(run.pid, signal);
+  EXPECT_EQ(run.finish(), 128 + signal);
+  const std::string errors = readText(run.errors);
+  EXPECT_EQ(errors.rfind("kestrelle_headless: interrupted at tick ", 0), 0u) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_EQ(runTool("kestrelle_headless", "--no-progress --verify " + keyframes.string()).status, 0);
+}
+
 TEST_P(InterruptedRun, AnInterruptedSweepEndsItsRunsAndExitsWith128PlusTheSignal) {
   const int signal = GetParam();
   const fs::path description = folder / "long.sweep";

@@ -253,7 +253,7 @@ TEST_F(RecordedRun, AChangedRecordIsCaughtNamingTheKeyframe) {
   const struct {
     const char* what;
     std::function<void(const fs::path&)> spoil;
-    int replayTo, replayStatus;
+    int replayTo, status;  ///< --verify and --replay give the same status for one spoilt keyframe
     std::string verifySays, replaySays;
   } cases[] = {
       {"a keyframe replaced by another run's", [&](const fs::path& copy) {
@@ -273,14 +273,112 @@ TEST_F(RecordedRun, AChangedRecordIsCaughtNamingTheKeyframe) {
     const fs::path copy = copyOfRecord("spoilt");
     c.spoil(copy);
     const ProgramRun verify = run("--verify " + copy.string() + " --no-progress");
-    EXPECT_EQ(verify.status, 1);
+    EXPECT_EQ(verify.status, c.status);
     EXPECT_EQ(verify.output, "");
     EXPECT_NE(verify.errors.find(c.verifySays), std::string::npos) << verify.errors;
     const ProgramRun replay = run("--replay " + copy.string() + " --to " + std::to_string(c.replayTo) + " --no-progress");
-    EXPECT_EQ(replay.status, c.replayStatus);
+    EXPECT_EQ(replay.status, c.status);
     EXPECT_EQ(replay.output, "");
     EXPECT_NE(replay.errors.find(c.replaySays), std::string::npos) << replay.errors;
   }
+}
+
+// A crafted index line with a tick far beyond its file's is caught before the run goes toward it,
+// not after replaying for ever (the time limit only keeps a failing runner from hanging the test).
+TEST_F(RecordedRun, AKeyframeFileHoldingAnotherTickIsCaughtBeforeTheReplayGoesTowardIt) {
+  const fs::path copy = copyOfRecord("crafted");
+  KeyframeIndex index = indexOfRecord(copy);
+  index.keyframes.back().tick = 9223372036854775807u;
+  writeText(copy / kKeyframeIndexName, keyframeIndexText(index));
+  const ProgramRun verify =
+      runCommand("timeout 300 " + toolPath("kestrelle_headless") + " --no-progress --verify " + copy.string(), ErrorOutput::Apart);
+  EXPECT_EQ(verify.status, 1);
+  EXPECT_EQ(verify.output, "");
+  EXPECT_EQ(verify.errors, "kestrelle_headless: keyframe at tick 9223372036854775807 (keyframe-000000500.kestrelle) "
+                           "does not match: the file holds tick 500.\n");
+}
+
+// A record's files are read only inside its folder, and a run records only into a folder without
+// links: a keyframe written under a link's name would land wherever the link leads.
+TEST_F(RecordedRun, ARecordIsReadAndWrittenOnlyInsideItsFolder) {
+  const auto moveOut = [](const fs::path& copy, const std::string& name) {
+    const fs::path outside = copy.parent_path() / (copy.filename().string() + "-" + name);
+    fs::rename(copy / name, outside);
+    fs::create_symlink(outside, copy / name);
+  };
+  const std::string keyframe200 = keyframeFileName(200);
+  const struct { const char* what; std::function<void(const fs::path&)> spoil; std::string says; } cases[] = {
+      {"a keyframe linking out", [&](const fs::path& copy) { moveOut(copy, keyframe200); },
+       "line 7 names the file \"" + keyframe200 + "\", which links to a file outside the folder."},
+      {"the index linking out", [&](const fs::path& copy) { moveOut(copy, std::string(kKeyframeIndexName)); },
+       "index.tsv\": it links to a file outside the folder."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path copy = copyOfRecord("linked");
+    c.spoil(copy);
+    for (const std::string& arguments : {"--verify " + copy.string(), "--replay " + copy.string() + " --to 250"}) {
+      const ProgramRun r = run("--no-progress " + arguments);
+      EXPECT_EQ(r.status, 2) << arguments;
+      EXPECT_EQ(r.output, "") << arguments;
+      EXPECT_NE(r.errors.find("Cannot read the keyframe index \"" + (copy / kKeyframeIndexName).string() + "\": "),
+                std::string::npos) << r.errors;
+      EXPECT_NE(r.errors.find(c.says), std::string::npos) << arguments << ": " << r.errors;
+    }
+  }
+  // A link that stays inside the folder leads to one of its own files.
+  const fs::path inside = copyOfRecord("linked-inside");
+  fs::rename(inside / keyframe200, inside / "moved.kestrelle");
+  fs::create_symlink("moved.kestrelle", inside / keyframe200);
+  const ProgramRun verify = run("--no-progress --verify " + inside.string());
+  EXPECT_EQ(verify.status, 0) << verify.errors;
+
+  const fs::path linking = *root / "holding-a-link";
+  fs::create_directories(linking);
+  fs::create_symlink("/nowhere/else", linking / keyframeFileName(0));
+  const ProgramRun record = run(std::string(kSeeding) + " --ticks 10 --keyframes " + linking.string());
+  EXPECT_EQ(record.status, 2);
+  EXPECT_EQ(record.output, "");
+  EXPECT_EQ(record.errors, "kestrelle_headless: Cannot record keyframes in " + quotedFileName(linking.string()) +
+                               ": it holds the symbolic link \"" + keyframeFileName(0) +
+                               "\", which a keyframe written under its name would follow out of the folder; choose a "
+                               "folder without links.\n");
+}
+
+// Two runs started into one new folder at once: one records, the other is refused before its run,
+// and the record verifies.
+TEST_F(RecordedRun, OfTwoRunsRecordingIntoOneNewFolderOneIsRefused) {
+  const fs::path folder = *root / "race";
+  const std::string runner = toolPath("kestrelle_headless") + " --plants 300 --animals 30 --every 0 --no-progress "
+                             "--ticks 600 --keyframe-every 100 --keyframes " + folder.string();
+  const ProgramRun both = runCommand("(" + runner + " --seed 1 & a=$!; " + runner + " --seed 2 & b=$!; wait $a; s=$?; "
+                                     "wait $b; echo $s $?) 2>&1");
+  EXPECT_TRUE(both.output.find("0 2\n") != std::string::npos || both.output.find("2 0\n") != std::string::npos)
+      << both.output;
+  EXPECT_NE(both.output.find("kestrelle_headless: Cannot record keyframes in " + quotedFileName(folder.string()) + ": "),
+            std::string::npos) << both.output;
+  const ProgramRun verify = run("--no-progress --verify " + folder.string());
+  EXPECT_EQ(verify.status, 0) << verify.errors;
+}
+
+// The folder is claimed by a lock, which goes with its holder however the run ends.
+TEST(KeyframeRecorder, ASecondRecorderOfAFolderIsRefusedWhileTheFirstHoldsIt) {
+  TemporaryFolder scratch;
+  const std::string folder = scratch.file("claimed");
+  const std::string refusal =
+      "Cannot record keyframes in " + quotedFileName(folder) + ": another run is recording into it; choose another folder.";
+  {
+    KeyframeRecorder first(folder, "first"), second(folder, "second");
+    EXPECT_EQ(first.claim(), std::nullopt);
+    EXPECT_EQ(second.claim(), refusal);
+    const ProgramRun run = runCommand(toolPath("kestrelle_headless") + " --plants 10 --ticks 20 --no-progress --keyframes " +
+                                          folder, ErrorOutput::Apart);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "kestrelle_headless: " + refusal + "\n");
+  }
+  KeyframeRecorder third(folder, "third");
+  EXPECT_EQ(third.claim(), std::nullopt);
 }
 
 // A keyframe that cannot be written ends the run at once: a record with a gap would not be one.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -13,6 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kWorld = "--plants 300 --animals 30 --every 0 --no-progress ";
+
+std::string readFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 /// The runner's last line of output: the final line with the state hash.
 std::string finalLine(const std::string& output) {
@@ -86,6 +92,11 @@ TEST(RunnerMovie, BadMovieOptionsAreRefusedBeforeTheRunWithOneSentence) {
       {"--movie FOLDER/movie.mp4 --movie-size 99999999999x64", "bad value for --movie-size: '99999999999x64'"},
       {"--movie FOLDER/movie.mp4 --movie-size 640", "bad value for --movie-size: '640' (WIDTHxHEIGHT in pixels"},
       {"--movie FOLDER/movie.mp4 --movie-fps 0", "The movie rate of 0 frames a second is out of range: use 1 to 240."},
+      {"--ticks 100 --movie FOLDER/fast.gif --movie-fps 200",
+       "The movie rate of 200 frames a second is out of range for a GIF: use 1 to 100."},
+      {"--ticks 1 --movie FOLDER/huge.webm --movie-size 8192x8192",
+       "The movie size 8192x8192 would take about 9.4 GB of memory as VP9 in WebM, more than the 2 GB a movie may "
+       "take: choose a smaller size."},
       {"--movie FOLDER/movie.mp4 --frame-every 0", "bad value for --frame-every: '0'"},
       {"--movie FOLDER/missing/movie.mp4", "The movie \"FOLDER/missing/movie.mp4\" cannot be written:"},
       {"--movie FOLDER/taken.mkv", "The movie \"FOLDER/taken.mkv\" cannot be written: it is a folder."},
@@ -107,6 +118,30 @@ TEST(RunnerMovie, BadMovieOptionsAreRefusedBeforeTheRunWithOneSentence) {
     EXPECT_EQ(run.output.find("final:"), std::string::npos);
     EXPECT_EQ(filesIn(folder.path), std::vector<std::string>{"taken.mkv"});
   }
+}
+
+// A run that records no frame (none ran, or a replay from the keyframe at the very tick) writes no
+// movie: the file already there stays whole, and the run says so with bad input's status.
+TEST(RunnerMovie, ARunWithoutAFrameLeavesTheOldMovieWhole) {
+  ScratchFolder folder;
+  const std::string record = folder.file("record");
+  ASSERT_EQ(runTool("kestrelle_headless", kWorld + "--ticks 20 --keyframe-every 10 --keyframes " + shellQuoted(record)).status, 0);
+  const struct { std::string options, extension; } cases[] = {
+      {kWorld + "--ticks 0", ".gif"},  {kWorld + "--ticks 0", ".mp4"}, {kWorld + "--ticks 0", ".webm"},
+      {kWorld + "--ticks 0", ".mkv"}, {"--no-progress --replay " + shellQuoted(record) + " --to 20", ".gif"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options + " " + c.extension);
+    const std::string movie = folder.file("keep" + c.extension);
+    { std::ofstream(movie) << "an older movie"; }
+    const ProgramRun run = runCommand(toolPath("kestrelle_headless") + " " + c.options + " --movie " + shellQuoted(movie),
+                                      ErrorOutput::Apart);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "kestrelle_headless: The movie \"" + movie + "\" was not written: no frame was recorded.\n");
+    EXPECT_EQ(readFileText(movie), "an older movie");
+    fs::remove(movie);
+  }
+  EXPECT_EQ(filesIn(folder.path), std::vector<std::string>{"record"});
 }
 
 TEST(RunnerMovie, FullDiskStopsTheRunAndKeepsAPlayableMovie) {

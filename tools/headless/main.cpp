@@ -12,12 +12,15 @@
 namespace {
 RunInterruption interruption;
 
-/// Asks the run to stop where it is. During the save it ends the program at once instead: the
-/// world file is written through a temporary file and renamed over the old one only at the end,
-/// so ending before the rename leaves the old file as it was, and the temporary is removed.
+/// Asks the run to stop where it is. During a save (the world file or a keyframe) it ends the
+/// program at once instead, saying where the run stopped: the file is written through a
+/// temporary file and renamed over the old one only at the end, so ending before the rename
+/// leaves the old file as it was, and the temporary is removed.
 extern "C" void interrupt(int signal) {
   if (interruption.saving) {
     removePendingTemporaryFile();
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, interruption.savingLine, interruption.savingLineLength.load());
     _exit(interruptedStatus(signal));
   }
   interruption.signal = signal;

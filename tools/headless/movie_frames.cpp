@@ -45,13 +45,10 @@ void MovieFrames::walk(Simulation& sim) {
   const bool due = !failed_ && frameDue(tick);
   picture_.repaint(sim, due);
   if (!due) return;
-  const Rgb* pixels = picture_.pixels().data();
-  if (caption_) {
-    captioned_ = picture_.pixels();
-    drawCaption({captioned_.data(), picture_.width(), picture_.width(), picture_.height()}, movieCaption(sim, tick));
-    pixels = captioned_.data();
-  }
-  recorder_->addFrame(pixels, picture_.width(), picture_.height(), picture_.width());
+  // Drawn into the picture itself rather than a copy of it: a large movie's frame is hundreds of
+  // megabytes, and the next frame's repaint clears the picture anyway.
+  if (caption_) drawCaption(picture_.target(), movieCaption(sim, tick));
+  recorder_->addFrame(picture_.pixels().data(), picture_.width(), picture_.height(), picture_.width());
   failed_ = !recorder_->failure().empty();
 }
 

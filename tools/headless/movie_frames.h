@@ -33,7 +33,6 @@ private:
 
   std::unique_ptr<MovieRecorder> recorder_;
   ViewPicture picture_;
-  std::vector<Rgb> captioned_;  ///< the picture with the caption drawn on, when asked for
   bool caption_;
   uint64_t firstTick_, everyTicks_, nextTick_;
   bool failed_ = false;

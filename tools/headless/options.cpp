@@ -1,6 +1,7 @@
 #include "tools/headless/options.h"
 
 #include "core/cell.h"
+#include "media/movie_format.h"
 #include "render/view_picture.h"
 #include "simulation/command_line_words.h"
 #include "tools/options/option_table.h"
@@ -157,9 +158,10 @@ std::vector<Option> optionTable(RunOptions& o) {
        [&o](std::string_view v) { return !(o.speciesTreePath = v).empty(); }},
       {"--keyframes", "DIR",
        "record the run in folder DIR (made if missing; refused when it already\n"
-       "holds a keyframe index): a world file of the start, of every\n"
-       "--keyframe-every ticks from it and of the end, and index.tsv listing\n"
-       "each one's tick, clock, state hash and file",
+       "holds a keyframe index or a symbolic link, or another run is recording\n"
+       "into it): a world file of the start, of every --keyframe-every ticks\n"
+       "from it and of the end, and index.tsv listing each one's tick, clock,\n"
+       "state hash and file; the run holds DIR/recording.lock locked",
        [&o](std::string_view v) { return !(o.keyframesPath = v).empty(); }},
       {"--keyframe-every", "T",
        "ticks between two keyframes, 1 to 10^18 (default 1000, i.e. 10 s of the\n"
@@ -181,14 +183,17 @@ std::vector<Option> optionTable(RunOptions& o) {
       {"--verify", "DIR",
        "run the record in DIR again from its first keyframe and check every\n"
        "later one, by its index and by its file's own state: status 0 when all\n"
-       "match, 1 naming the first that does not",
+       "match, 1 naming the first that does not (2 for a keyframe that is no\n"
+       "world file, as with --replay)",
        [&o](std::string_view v) { return !(o.verifyPath = v).empty(); }},
       {"--movie", "FILE",
        "record a movie of the world view in FILE, drawn off the screen exactly\n"
        "as the window draws it, without changing the run: H.264 in FILE.mp4,\n"
        "VP9 in .webm, lossless FFV1 in .mkv, or an animated GIF (.gif, in a\n"
        "fixed palette of 216 colours; for short clips); kept, as far as it was\n"
-       "recorded, also when the disk fills up or the run is interrupted",
+       "recorded, also when the disk fills up or the run is interrupted; a\n"
+       "movie that got no frame is not written, and a file already at FILE\n"
+       "stays as it was",
        [&o](std::string_view v) { return !(o.moviePath = v).empty(); }},
       {"--frame-every", "S",
        "a frame every S seconds of simulated time, 0.01 to 10^9 (default: one\n"
@@ -197,12 +202,19 @@ std::vector<Option> optionTable(RunOptions& o) {
        [&o](std::string_view v) { return readNumberWithin(v, 0.01, 1e9, o.frameEvery); },
        {}, "seconds of simulated time from 0.01 to 10^9"},
       {"--movie-size", "WxH",
-       "the movie's width and height in pixels, even, 2 to 8192; the view is\n"
+       "the movie's width and height in pixels, even, 2 to 8192, within a\n"
+       "memory budget of 2 GB (the picture, the frames waiting for the encoder\n"
+       "and the encoder's own): up to about 35 million pixels for .mp4, 14\n"
+       "million for .webm, 10 million for .mkv, 100 million for .gif (3840x2160\n"
+       "fits all four; a larger size is refused before the run); the view is\n"
        "drawn at that size (default: as the window's view, 492x311, and its\n"
        "last row left out, 492x310, as the window's movies are)",
        [&o](std::string_view v) { return readMovieSize(v, o.movieSize); },
        {}, "WIDTHxHEIGHT in pixels, e.g. 1280x720"},
-      wholeNumberOption("--movie-fps", "N", "frames per second of playback, 1 to 240 (default 30)", 240, o.movieRate),
+      wholeNumberOption("--movie-fps", "N",
+                        "frames per second of playback, 1 to 240, for a GIF 1 to 100 (its\n"
+                        "frame times are hundredths of a second) (default 30)",
+                        kFastestMovieRate, o.movieRate),
       {"--caption", "", "draw the tick, the simulated time and the counts in the movie's corner", raise(o.caption)},
       {"--list-switches", "", "list the switches with their start states and exit", raise(o.listSwitches)},
       {"--check-options", "",
@@ -268,12 +280,17 @@ std::string usageText() {
       "       reason of the system (input/output error, disk full, no permission to write)\n"
       "  2    bad input: a bad option or value, a path that is not a regular file, a file that\n"
       "       is not a sound world file, a keyframe folder without a sound index, a movie that\n"
-      "       cannot be made (its extension, size, rate or folder); refused before seeding or\n"
-      "       the first tick. Also a movie that could not be written whole (a full disk): the\n"
-      "       run stops there, and the movie keeps the frames recorded before\n"
+      "       cannot be made (its extension, size, memory, rate or folder), an output that is\n"
+      "       the same file as another or as the input, or lies in the keyframe folder the\n"
+      "       run reads or writes, a keyframe folder another run is recording into; refused\n"
+      "       before seeding or the first tick. Also a movie that could not be written whole\n"
+      "       (a full disk): the run stops there, and the movie keeps the frames recorded\n"
+      "       before; and a run that ended without recording a frame of its movie: the movie\n"
+      "       is not written (a file already there stays as it was), nor the world or exports\n"
       "  128+signal  interrupted: 130 Ctrl-C (SIGINT), 143 SIGTERM, 129 SIGHUP; an interrupted run\n"
-      "       writes no world file or export and says on standard error where it stopped; a\n"
-      "       movie is finished with the frames recorded so far\n";
+      "       writes no world file or export and says on standard error where it stopped (also\n"
+      "       when the signal comes while a keyframe or the world file is written); a movie is\n"
+      "       finished with the frames recorded so far\n";
 }
 
 std::string switchListText() {

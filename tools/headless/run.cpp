@@ -12,9 +12,11 @@
 #include "simulation/phylogeny_export.h"
 #include "simulation/world_file.h"
 #include "tools/headless/movie_frames.h"
+#include "tools/headless/output_clashes.h"
 #include "tools/headless/progress_line.h"
 #include "tools/headless/tick_times.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -181,10 +183,17 @@ std::optional<int> startFromFile(const RunOptions& options, Simulation& sim, See
   return std::nullopt;
 }
 
-/// Marks the world file as being written for as long as it lives.
+/// Marks a file as being written for as long as it lives; `line` is what a signal that ends the
+/// program meanwhile leaves on standard error.
 struct SavingMark {
   RunInterruption& interruption;
-  explicit SavingMark(RunInterruption& i) : interruption(i) { interruption.saving = true; }
+  SavingMark(RunInterruption& i, const std::string& line) : interruption(i) {
+    const std::size_t length = std::min(line.size(), sizeof interruption.savingLine);
+    std::copy_n(line.data(), length, interruption.savingLine);
+    interruption.savingLine[length - 1] = '\n';  // a line cut short by a long folder name still ends
+    interruption.savingLineLength = length;
+    interruption.saving = true;
+  }
   ~SavingMark() { interruption.saving = false; }
   SavingMark(const SavingMark&) = delete;
   SavingMark& operator=(const SavingMark&) = delete;
@@ -215,6 +224,19 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   if (!options.moviePath.empty()) {
     if (const std::string refusal = MovieWriter::refusal(MovieFrames::settingsOf(options)); !refusal.empty()) {
       errors << "kestrelle_headless: " << refusal << "\n";
+      return kRunBadInput;
+    }
+  }
+  if (const auto clash = outputClash(options)) {
+    errors << "kestrelle_headless: " << *clash << "\n";
+    return kRunBadInput;
+  }
+  // Claimed after the other checks, so that a run they refuse makes no folder.
+  std::optional<KeyframeRecorder> keyframes;
+  if (!options.keyframesPath.empty()) {
+    keyframes.emplace(options.keyframesPath, options.commandLine);
+    if (const auto refusal = keyframes->claim()) {
+      errors << "kestrelle_headless: " << *refusal << "\n";
       return kRunBadInput;
     }
   }
@@ -261,25 +283,14 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
     }
     host.walkView = [&movie](Simulation& s) { movie->walk(s); };
   }
-  // The movie is finished, as far as it was recorded, however the run ends; a movie that could not
-  // be written whole (a full disk) is reported and ends the program with bad input's status.
-  const auto finishMovie = [&]() -> std::optional<int> {
-    if (!movie) return std::nullopt;
-    const std::string error = movie->finish();
-    host.walkView = {};
-    if (error.empty()) return std::nullopt;
-    progress.clear();
-    errors << "kestrelle_headless: " << error << "\n";
-    return kRunBadInput;
-  };
   const uint64_t lastTick = options.replayPath.empty() ? tick + options.ticks : options.replayTo;
-  std::optional<KeyframeRecorder> keyframes;
-  if (!options.keyframesPath.empty()) keyframes.emplace(options.keyframesPath, options.commandLine);
   // A keyframe is written as the world file is: a signal during it ends the program at once, so
   // the lines printed so far are flushed first.
   const auto recordKeyframe = [&]() -> std::optional<int> {
     out.flush();
-    const SavingMark saving(interruption);
+    const SavingMark saving(interruption, "kestrelle_headless: interrupted at tick " + std::to_string(tick) +
+                                              ", while its keyframe was written into " +
+                                              quotedFileName(options.keyframesPath) + "\n");
     if (stop()) return std::nullopt;
     if (const auto error = keyframes->record(sim, random, tick, clock.seconds())) {
       progress.clear();
@@ -301,13 +312,28 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
     if (tick % 256 == 0) progress.show("tick", double(tick - firstTick), double(lastTick - firstTick));
   }
   progress.clear();
-  if (const auto status = finishMovie()) return *status;
+  // The movie is finished, as far as it was recorded, however the run ends. One that could not be
+  // written whole (a full disk), or that holds no frame and so was not written, ends the program
+  // with bad input's status, unless a signal ended the run.
+  std::string movieError;
+  if (movie) {
+    movieError = movie->finish();
+    host.walkView = {};
+  }
   // No final line: a cut-short run has no result that a sweep or a script could take for one.
   if (stop()) {
+    if (!movieError.empty() && movie->frames() > 0) errors << "kestrelle_headless: " << movieError << "\n";
     errors << "kestrelle_headless: interrupted at tick " << tick;
-    if (movie) errors << "; the movie " << quotedFileName(options.moviePath) << " holds the " << movie->frames() << " frames recorded";
+    if (movie && movie->frames() > 0)
+      errors << "; the movie " << quotedFileName(options.moviePath) << " holds the " << movie->frames() << " frames recorded";
+    else if (movie)
+      errors << "; no frame was recorded, so the movie " << quotedFileName(options.moviePath) << " was not written";
     errors << "\n";
     return interruptedStatus(interruption.signal);
+  }
+  if (!movieError.empty()) {
+    errors << "kestrelle_headless: " << movieError << "\n";
+    return kRunBadInput;
   }
   sound = sound && stateSound(options, sim, tick, out);
   if (keyframes && keyframes->lastTick() != tick)
@@ -317,7 +343,9 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
   out.flush();  // a signal during the save ends the program without flushing
   // From here a signal ends the program at once (see main.cpp); one that came before is honoured
   // now, before anything is written.
-  const SavingMark saving(interruption);
+  const SavingMark saving(interruption, "kestrelle_headless: interrupted at tick " + std::to_string(tick) +
+                                            ", while the world file and exports were written; those not written "
+                                            "whole are left as they were\n");
   if (stop()) {
     errors << "kestrelle_headless: interrupted at tick " << tick << ", before the world file was written\n";
     return interruptedStatus(interruption.signal);

@@ -21,8 +21,9 @@ int verifyKeyframes(const RunOptions& options, std::ostream& out, std::ostream& 
   Simulation sim(random, clock);
   WorldFileExtras extras;
   std::string error;
-  if (loadKeyframe(options.verifyPath, index.keyframes.front(), sim, random, extras, error) != KeyframeLoad::Loaded)
-    return fail(error, kRunFailed);
+  if (const KeyframeLoad load = loadKeyframe(options.verifyPath, index.keyframes.front(), sim, random, extras, error);
+      load != KeyframeLoad::Loaded)
+    return fail(error, keyframeLoadStatus(load));
   clock.set(extras.clockSeconds);
   sim.observation.ticks = extras.tick;
 
@@ -36,6 +37,12 @@ int verifyKeyframes(const RunOptions& options, std::ostream& out, std::ostream& 
   const uint64_t firstTick = tick, lastTick = index.keyframes.back().tick;
   for (std::size_t i = 1; i < index.keyframes.size(); ++i) {
     const KeyframeEntry& keyframe = index.keyframes[i];
+    // The file is read before the run goes on toward it: an index line whose tick its file does
+    // not hold (a crafted index may give one beyond any run) is caught now, not after the replay.
+    WorldFileExtras fileExtras;
+    const KeyframeLoad load = loadKeyframe(options.verifyPath, keyframe, fileState, fileRandom, fileExtras, error);
+    if (load == KeyframeLoad::Unreadable || (load == KeyframeLoad::Mismatch && fileExtras.tick != keyframe.tick))
+      return fail(error, keyframeLoadStatus(load));
     while (tick < keyframe.tick && interruption.signal == 0) {
       runHeadlessTick(sim, host, clock);
       if (tick % 256 == 0) progress.show("verifying tick", double(tick - firstTick), double(lastTick - firstTick));
@@ -47,10 +54,9 @@ int verifyKeyframes(const RunOptions& options, std::ostream& out, std::ostream& 
     progress.clear();
     const uint64_t hash = computeStateHash(sim);
     if (hash != keyframe.stateHash) return fail(keyframeHashMismatch(keyframe, "replayed hash", hash) + ".", kRunFailed);
-    if (loadKeyframe(options.verifyPath, keyframe, fileState, fileRandom, extras, error) != KeyframeLoad::Loaded)
-      return fail(error, kRunFailed);
+    if (load != KeyframeLoad::Loaded) return fail(error, keyframeLoadStatus(load));
     // The hash leaves out the generator and the clock, which the run goes on from all the same.
-    if (fileRandom.state() != random.state() || extras.clockSeconds != clock.seconds())
+    if (fileRandom.state() != random.state() || fileExtras.clockSeconds != clock.seconds())
       return fail(keyframeLabel(keyframe) + " does not match: its generator or clock is not the replayed run's.",
                   kRunFailed);
   }

@@ -13,8 +13,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace {
 /// Sorts by a number kept beside the text it shows.
 class KeyedItem final : public QTableWidgetItem {
@@ -66,11 +64,8 @@ SpeciesWindow::SpeciesWindow(const Simulation& sim, QWidget* parent) : QWidget(p
   table_->setSortingEnabled(true);
   table_->sortByColumn(BornAt, Qt::AscendingOrder);
   // Counts are looked at for the largest: a first click on one sorts from the top.
-  connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
-    const int previous = std::exchange(sortColumn_, column);
-    const bool count = column == Plants || column == Animals || column == Peak;
-    if (count && column != previous && order == Qt::AscendingOrder) table_->sortByColumn(column, Qt::DescendingOrder);
-  });
+  for (const int column : {Plants, Animals, Peak})
+    table_->horizontalHeaderItem(column)->setData(Qt::InitialSortOrderRole, int(Qt::DescendingOrder));
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &SpeciesWindow::tableSelectionChanged);
   // Escape lets go of the chosen species, so that the view shows the world as it is.

@@ -50,7 +50,6 @@ protected:
   void closeEvent(class QCloseEvent* event) override;
 
 private:
-  int sortColumn_ = BornAt;  ///< the column the table was last sorted by
   void fillTable();
   void tableSelectionChanged();
   void choose(uint32_t species);

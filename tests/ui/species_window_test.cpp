@@ -16,6 +16,7 @@
 #include "tests/support/genome_units.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTest>
@@ -144,6 +145,34 @@ TEST_F(SpeciesView, OpensFromTheViewMenuWithTheLivingSpeciesInItsTable) {
   runTicks(300);
   const std::vector<SpeciesSample>& later = f.sim.lineage.speciesHistory.samples();
   EXPECT_GE(window().plot()->layout().ticks.back(), later[later.size() - 5].tick);
+}
+
+// Counts are read for the largest: a first click on one's header puts the largest first, a second
+// turns the order over.
+TEST_F(SpeciesView, AFirstClickOnACountsHeaderPutsTheLargestFirst) {
+  runWorld(300, 40, 400);
+  view().speciesItem->trigger();
+  QTableWidget& table = *window().table();
+  QHeaderView& header = *table.horizontalHeader();
+  ASSERT_GT(table.rowCount(), 1);
+  for (const int column : {SpeciesWindow::Plants, SpeciesWindow::Animals, SpeciesWindow::Peak}) {
+    const auto clickHeader = [&] {
+      QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                        QPoint(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2));
+    };
+    const auto counts = [&] {
+      std::vector<int> read;
+      for (int row = 0; row < table.rowCount(); ++row) read.push_back(table.item(row, column)->text().toInt());
+      return read;
+    };
+    clickHeader();
+    EXPECT_EQ(header.sortIndicatorSection(), column);
+    std::vector<int> shown = counts();
+    EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend())) << "column " << column;
+    clickHeader();
+    shown = counts();
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "column " << column;
+  }
 }
 
 TEST_F(SpeciesView, SaysWhyItShowsNoSpecies) {

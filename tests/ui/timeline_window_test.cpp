@@ -100,7 +100,7 @@ struct TimelineFixture : ::testing::Test, TimelineWorld {};
 TEST_F(TimelineFixture, TheTimelineIsInTheViewMenuAndSaveBranchNextToSaving) {
   EXPECT_TRUE(window.viewMenu->menu->actions().contains(window.viewMenu->timelineItem));
   const QList<QAction*> file = window.worldFiles->mFile->actions();
-  EXPECT_EQ(file.indexOf(machine.saveBranchItem), file.indexOf(window.worldFiles->mFileSave) + 1);
+  EXPECT_EQ(file.indexOf(machine.saveBranchItem), file.indexOf(window.worldFiles->mFileSaveAs) + 1);
   window.viewMenu->timelineItem->trigger();
   ASSERT_NE(machine.timeline(), nullptr);
   EXPECT_TRUE(machine.timeline()->isVisible());

@@ -113,12 +113,21 @@ TEST_F(Insight, TheViewMenuFollowsTheDesignedMenusAndTakesNoKeyTheyUse) {
   EXPECT_EQ(view().populationGraphItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
   for (QAction* item : f.window.mOptions->actions()) EXPECT_NE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
   EXPECT_EQ(view().exportItem->text(), QStringLiteral("&Export Statistics…"));
-  // The species window and colour by species take no key; colour by species starts off.
+  // The windows take Ctrl keys, which the designed menus give no meaning; colour by species takes
+  // none and starts off.
   EXPECT_EQ(view().speciesItem->text(), QStringLiteral("&Species"));
+  EXPECT_EQ(view().speciesItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  EXPECT_EQ(view().inspectItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+  EXPECT_EQ(view().timelineItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+  for (QAction* item : f.window.mOptions->actions())
+    for (QAction* viewItem : view().menu->actions())
+      if (!viewItem->shortcut().isEmpty()) {
+        EXPECT_NE(item->shortcut(), viewItem->shortcut());
+      }
   EXPECT_EQ(view().colourBySpeciesItem->text(), QStringLiteral("&Colour by Species"));
   EXPECT_TRUE(view().colourBySpeciesItem->isCheckable());
   EXPECT_FALSE(view().colourBySpeciesItem->isChecked());
-  for (QAction* item : {view().speciesItem, view().colourBySpeciesItem}) EXPECT_TRUE(item->shortcut().isEmpty());
+  EXPECT_TRUE(view().colourBySpeciesItem->shortcut().isEmpty());
 }
 
 TEST_F(Insight, EveryScheduledRepaintTakesOneSampleOfTheCounters) {

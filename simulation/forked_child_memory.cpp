@@ -62,7 +62,6 @@ void releaseMemory(void* p) {
 }  // namespace
 
 void enterForkedChild() { forkedChild = true; }
-bool inForkedChild() { return forkedChild; }
 
 void* allocateForLibrary(void*, std::size_t size) { return allocateMemory(size, alignof(std::max_align_t)); }
 void releaseForLibrary(void*, void* address) { releaseMemory(address); }

@@ -12,7 +12,6 @@
 
 /// Called first thing in a forked child: from now on, memory comes from the child's own regions.
 void enterForkedChild();
-bool inForkedChild();
 
 /// Allocation functions for a compression library's custom allocator (same calling shape as
 /// zstd's), with the same rule: the child's own regions in a forked child, malloc and free elsewhere.

@@ -93,6 +93,12 @@ struct InterruptedRun : ::testing::TestWithParam<int> {
     folder = pattern;
   }
   void TearDown() override { fs::remove_all(folder); }
+  /// A run that would go on for ever, recording a keyframe every `every` ticks into `keyframes`.
+  Child recording(const fs::path& keyframes, const char* every) {
+    return Child({toolPath("kestrelle_headless"), "--no-progress", "--plants", "40", "--animals", "4", "--ticks",
+                  "1000000000000", "--keyframe-every", every, "--keyframes", keyframes.string()},
+                 folder);
+  }
 };
 
 TEST_P(InterruptedRun, TheRunnerSaysWhereItStoppedWritesNothingAndExitsWith128PlusTheSignal) {
@@ -128,9 +134,7 @@ TEST_P(InterruptedRun, TheRunnerSaysWhereItStoppedWritesNothingAndExitsWith128Pl
 TEST_P(InterruptedRun, AnInterruptedRecordingLeavesARecordThatVerifies) {
   const int signal = GetParam();
   const fs::path keyframes = folder / "keyframes";
-  Child run({toolPath("kestrelle_headless"), "--no-progress", "--plants", "40", "--animals", "4", "--ticks",
-             "1000000000000", "--keyframe-every", "20", "--keyframes", keyframes.string()},
-            folder);
+  Child run = recording(keyframes, "20");
   ASSERT_TRUE(run.catches(signal));
   const auto listed = [&] {
     KeyframeIndex index;
@@ -153,9 +157,7 @@ TEST_P(InterruptedRun, AnInterruptedRecordingLeavesARecordThatVerifies) {
 TEST_P(InterruptedRun, ASignalWhileAKeyframeIsWrittenSaysWhereTheRunStopped) {
   const int signal = GetParam();
   const fs::path keyframes = folder / "keyframes";
-  Child run({toolPath("kestrelle_headless"), "--no-progress", "--plants", "40", "--animals", "4", "--ticks",
-             "1000000000000", "--keyframe-every", "1", "--keyframes", keyframes.string()},
-            folder);
+  Child run = recording(keyframes, "1");
   ASSERT_TRUE(run.catches(signal));
   ASSERT_TRUE(Child::waitFor([&] {
     KeyframeIndex index;

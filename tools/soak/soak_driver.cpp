@@ -331,7 +331,7 @@ private:
       machine.goToBranchEnd(branch);
     } else {
       const uint64_t ticks = form_.runControl->ticks();
-      const uint64_t tick = ticks == 0 ? 0 : uint64_t(pick(int(std::min<uint64_t>(ticks, 1 << 30)))) ;
+      const uint64_t tick = ticks == 0 ? 0 : uint64_t(pick(int(std::min<uint64_t>(ticks, 1 << 30))));
       note("timeline: back to tick " + std::to_string(tick));
       machine.goTo(tick);
     }

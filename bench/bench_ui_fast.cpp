@@ -205,20 +205,6 @@ bool measure(double organisms, uint64_t ticks, Figures& figures) {
   return window.ticks() == ticks && headless.ticks() == ticks && window.hash() == headless.hash();
 }
 
-/// `--benchmark_repetitions=N` as the other benchmark programs take it (1 when not given),
-/// taken out of the arguments.
-int repetitionsFrom(int& argc, char** argv) {
-  static constexpr char kOption[] = "--benchmark_repetitions=";
-  constexpr std::size_t kLength = sizeof kOption - 1;
-  int repetitions = 1;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kOption, kLength) == 0) repetitions = std::max(1, std::atoi(argv[i] + kLength));
-    else argv[kept++] = argv[i];
-  }
-  argc = kept;
-  return repetitions;
-}
 }  // namespace
 
 int main(int argc, char** argv) {

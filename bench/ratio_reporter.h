@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -35,6 +36,21 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(n);
     if (smokeRun()) break;
   }
+}
+
+/// `--benchmark_repetitions=N` for the programs that time their own runs, as Google Benchmark's
+/// programs take it (`fallback` when not given), taken out of the arguments.
+inline int repetitionsFrom(int& argc, char** argv, int fallback = 1) {
+  static constexpr char kOption[] = "--benchmark_repetitions=";
+  constexpr std::size_t kLength = sizeof kOption - 1;
+  int repetitions = fallback;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kOption, kLength) == 0) repetitions = std::max(1, std::atoi(argv[i] + kLength));
+    else argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return repetitions;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {

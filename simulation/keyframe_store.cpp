@@ -49,6 +49,8 @@ void KeyframeStore::clear() {
   keyframes_.clear();
   branches_.clear();
   current_ = 0;
+  following_ = false;
+  ahead_.clear();
   standingAt_ = 0;
   intervalFrom_ = 0;
   wentBack_ = false;
@@ -71,6 +73,10 @@ const Keyframe* KeyframeStore::latestOn(uint32_t branchId) const {
   return latest;
 }
 
+void KeyframeStore::branchAt(const Keyframe* from) {
+  beginBranch(from ? from->branch : current_, from, from ? from->tick : 0);
+}
+
 void KeyframeStore::beginBranch(uint32_t parent, const Keyframe* from, uint64_t tick) {
   Branch b;
   b.id = branches_.empty() ? 1 : branches_.back().id + 1;
@@ -84,6 +90,11 @@ void KeyframeStore::beginBranch(uint32_t parent, const Keyframe* from, uint64_t 
 
 void KeyframeStore::afterTick(const Simulation& sim, const SeededRandom& random, const ExtrasNow& extras,
                               bool replayable, bool mayStart) {
+  noteRun(sim, random, extras, replayable, false, mayStart);
+}
+
+void KeyframeStore::noteRun(const Simulation& sim, const SeededRandom& random, const ExtrasNow& extras,
+                            bool replayable, bool change, bool mayStart) {
   collect();
   const uint64_t tick = sim.observation.ticks;
   if (branches_.empty()) {
@@ -91,7 +102,9 @@ void KeyframeStore::afterTick(const Simulation& sim, const SeededRandom& random,
     lastKeyframeTick_ = tick;
     startKeyframe(sim, random, extras());  // where the run begins
   }
-  if (wentBack_) leaveKeyframe();
+  if (wentBack_) leaveKeyframe(change);
+  if (following_) follow(sim, change);
+  if (following_) return;  // the branch reaches further already, with its keyframes
   Branch& b = currentBranchRecord();
   b.latestTick = tick;
   b.curve.clear();  // the world's own history is the current branch's
@@ -104,16 +117,68 @@ void KeyframeStore::afterTick(const Simulation& sim, const SeededRandom& random,
     startKeyframe(sim, random, extras());
 }
 
-void KeyframeStore::leaveKeyframe() {
+void KeyframeStore::leaveKeyframe(bool change) {
   wentBack_ = false;
   const Keyframe* from = keyframe(standingAt_);
   const Branch* own = from ? branch(from->branch) : nullptr;
-  // Running on from a branch's end goes on with that branch; from anywhere else, a new one begins.
+  // Running on from a branch's end goes on with that branch; running on from anywhere else
+  // follows the future it recorded; a change begins a new one.
   if (own && own->latestTick == from->tick && latestOn(own->id) == from) {
     current_ = own->id;
+  } else if (from && !change) {
+    following_ = true;
+    lastAgreed_ = from->id;
+    replayable_ = from->replaysOn;
+    ahead_.clear();
+    for (const Keyframe* k : path(current_))
+      if (k->tick > from->tick) ahead_.push_back(k->id);
   } else {
-    beginBranch(from ? from->branch : current_, from, from ? from->tick : 0);
+    branchAt(from);
   }
+}
+
+void KeyframeStore::follow(const Simulation& sim, bool change) {
+  const uint64_t tick = sim.observation.ticks;
+  bool differs = change;
+  std::erase_if(ahead_, [this](uint32_t id) { return !keyframe(id); });  // thinned meanwhile
+  while (!differs && !ahead_.empty() && keyframe(ahead_.front())->tick <= tick) {
+    const Keyframe& k = *keyframe(ahead_.front());
+    // One passed unseen (the world was replayed beyond it) has nothing to check.
+    if (k.tick == tick) {
+      differs = computeStateHash(sim) != k.stateHash;
+      if (!differs) lastAgreed_ = k.id, replayable_ = k.replaysOn;
+    }
+    ahead_.erase(ahead_.begin());
+  }
+  if (differs) {
+    const Keyframe* from = keyframe(lastAgreed_);
+    following_ = false;
+    branchAt(from);
+    Branch& b = currentBranchRecord();
+    b.latestTick = tick;
+    b.replaysFromStart = false;  // the run since that keyframe is not the one recorded
+    intervalFrom_ = from ? from->id : 0;
+    lastKeyframeTick_ = from ? from->tick : tick;
+    replayable_ = false;
+    return;
+  }
+  if (tick >= currentBranchRecord().latestTick) stopFollowing();
+}
+
+void KeyframeStore::stopFollowing() {
+  following_ = false;
+  ahead_.clear();
+  Branch& b = currentBranchRecord();
+  b.curve.clear();  // the world's own history reaches as far now
+  if (const Keyframe* latest = latestOn(b.id)) {
+    intervalFrom_ = latest->id;
+    lastKeyframeTick_ = latest->tick;
+    replayable_ = latest->replaysOn;
+  }
+}
+
+void KeyframeStore::setCause(uint32_t branch, std::string cause) {
+  if (Branch* b = findById(branches_, branch)) b->cause = std::move(cause);
 }
 
 void KeyframeStore::markInterval(bool replays) {
@@ -194,13 +259,17 @@ bool KeyframeStore::takePending() {
 }
 
 void KeyframeStore::keyframeNow(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras) {
+  startKeyframeNow(sim, random, extras);
+  finishPending();
+}
+
+void KeyframeStore::startKeyframeNow(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras) {
   finishPending();
   if (branches_.empty()) beginBranch(0, nullptr, sim.observation.ticks);
   const Keyframe* latest = latestOn(current_);
   if (latest && latest->tick == sim.observation.ticks) return;
   if (wentBack_) return;  // it stands at a keyframe already
   startKeyframe(sim, random, extras);
-  finishPending();
 }
 
 std::vector<const Keyframe*> KeyframeStore::path(uint32_t branchId) const {
@@ -242,17 +311,21 @@ std::optional<std::vector<uint8_t>> KeyframeStore::payloadOf(uint32_t keyframeId
 }
 
 std::optional<std::string> KeyframeStore::goBack(uint32_t keyframeId, Simulation& sim, SeededRandom& random,
-                                                 const WorldFileExtras& now, WorldFileExtras& restored) {
+                                                 const WorldFileExtras& now, WorldFileExtras& restored,
+                                                 const LoadProgress& progress) {
   if (!keyframe(keyframeId)) return "That moment is no longer kept.";
   keyframeNow(sim, random, now);
   const Keyframe& k = *keyframe(keyframeId);  // thinning never drops the keyframe standing
   const auto payload = payloadOf(k.id);
   if (!payload) return "The keyframe at tick " + std::to_string(k.tick) + " could not be read back.";
   const std::vector<PopulationSample> curve = sim.observation.history.samples();
-  if (const auto problem = loadWorldPayload(*payload, sim, random, restored, k.stateHash))
+  if (const auto problem = loadWorldPayload(*payload, sim, random, restored, k.stateHash, progress))
     return "The keyframe at tick " + std::to_string(k.tick) + " could not be restored: " + *problem + ".";
   sim.observation.ticks = restored.tick;
-  if (Branch* left = findById(branches_, current_); left && !wentBack_) left->curve = curve;
+  // A branch followed from an earlier moment keeps the longer curve it recorded.
+  if (Branch* left = findById(branches_, current_); left && !wentBack_ && !following_) left->curve = curve;
+  following_ = false;
+  ahead_.clear();
   wentBack_ = true;
   standingAt_ = k.id;
   intervalFrom_ = k.id;
@@ -265,6 +338,7 @@ std::optional<std::string> KeyframeStore::goBack(uint32_t keyframeId, Simulation
 
 bool KeyframeStore::mayDrop(const Keyframe& k) const {
   if (k.id == standingAt_ && wentBack_) return false;
+  if (k.id == lastAgreed_ && following_) return false;
   if (k.id == baseForNext_) return false;
   const Keyframe* latest = latestOn(k.branch);
   if (latest == &k) return false;

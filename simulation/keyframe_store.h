@@ -6,11 +6,15 @@
 // keyframes a few seconds apart differ little. Old keyframes are thinned (recent ones dense, older
 // ones sparse) to stay under a memory cap.
 //
-// Going back and then running on, or changing anything, starts a new branch; the old future stays
-// reachable. Branches form a tree: each starts at a keyframe of its parent.
+// Going back and then changing anything starts a new branch; the old future stays reachable.
+// Running on with nothing changed follows the branch's recorded future, which an exact run gives
+// again: its keyframes' state hashes are checked as the run passes them, and only where the run
+// turns out otherwise (a run on the wall clock may) does a new branch begin, at the last keyframe
+// it still agreed with. Branches form a tree: each starts at a keyframe of its parent.
 
 #include "core/population_history.h"
 #include "simulation/forked_job.h"
+#include "simulation/world_file.h"
 #include "simulation/world_payload.h"
 
 #include <cstddef>
@@ -58,8 +62,10 @@ struct Branch {
   /// The run from where it left its parent to its first keyframe can be replayed (Keyframe::replaysOn).
   bool replaysFromStart = true;
   /// Its population history as it stood when the world last left it (empty while current: the
-  /// world's own history is the current branch's).
+  /// world's own history is the current branch's, unless the world follows it from an earlier moment).
   std::vector<PopulationSample> curve;
+  /// What began it, for its label ("Add Animals 100 at 0:09:25"); empty for the run's first branch.
+  std::string cause;
 };
 
 class KeyframeStore {
@@ -91,7 +97,7 @@ public:
                  bool mayStart = true);
   /// The same for a change from outside the run (a command, a switch, a placed organism).
   void afterChange(const Simulation& sim, const SeededRandom& random, const ExtrasNow& extras) {
-    afterTick(sim, random, extras, false);
+    noteRun(sim, random, extras, false, true, true);
   }
   /// Takes in a keyframe the child has finished, if any; true when one was added.
   bool collect();
@@ -100,6 +106,10 @@ public:
   /// Takes a keyframe of the state as it stands now, and waits for it (before leaving a branch, so
   /// that where it stood stays reachable). Nothing when the latest keyframe is of this tick.
   void keyframeNow(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras);
+  /// keyframeNow() without the wait: the keyframe is taken in by finishPending() or collect().
+  void startKeyframeNow(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras);
+  /// True when no keyframe is being made or the one being made is ready: finishPending() will not wait.
+  bool pendingReady() const { return !job_.running() || job_.finished(); }
 
   /// The tick of the keyframe being made, if one is.
   std::optional<uint64_t> pendingTick() const {
@@ -113,6 +123,10 @@ public:
   uint32_t currentBranch() const { return current_; }
   /// True while the world stands at a keyframe it went back to, before it runs on or changes.
   bool wentBack() const { return wentBack_; }
+  /// True while the world runs on along the current branch's recorded future, behind its end.
+  bool following() const { return following_; }
+  /// Says what began `branch` (its label).
+  void setCause(uint32_t branch, std::string cause);
   /// The keyframes on the way to `branch`'s end, in order of tick: its own and those of its
   /// ancestors before it left them.
   std::vector<const Keyframe*> path(uint32_t branch) const;
@@ -130,18 +144,28 @@ public:
   /// the keyframe's extras (its tick and clock). On failure nothing of `sim` changes and the problem
   /// is returned as a sentence.
   std::optional<std::string> goBack(uint32_t keyframeId, Simulation& sim, SeededRandom& random,
-                                    const WorldFileExtras& now, WorldFileExtras& restored);
+                                    const WorldFileExtras& now, WorldFileExtras& restored,
+                                    const LoadProgress& progress = {});
   /// The world file payload of a keyframe (to save a branch's latest state), or nothing when it
   /// cannot be read back.
   std::optional<std::vector<uint8_t>> payloadOf(uint32_t keyframeId) const;
 
 private:
+  /// afterTick() and afterChange(): `change` for a change from outside the run.
+  void noteRun(const Simulation& sim, const SeededRandom& random, const ExtrasNow& extras, bool replayable,
+               bool change, bool mayStart);
+  /// Where the world follows its branch's recorded future: checks a keyframe it reaches, and
+  /// begins a new branch where the run differs or `change` makes it differ. Ends at the branch's end.
+  void follow(const Simulation& sim, bool change);
+  void stopFollowing();
   void startKeyframe(const Simulation& sim, const SeededRandom& random, const WorldFileExtras& extras);
   bool takePending();
   void beginBranch(uint32_t parent, const Keyframe* from, uint64_t tick);
+  /// A new branch from keyframe `from` (on its branch), or from where the current one stands.
+  void branchAt(const Keyframe* from);
   /// The world runs on from the keyframe it went back to: on that keyframe's branch from the
   /// branch's end, else on a new one.
-  void leaveKeyframe();
+  void leaveKeyframe(bool change);
   /// The run since the latest keyframe was (not) replayable.
   void markInterval(bool replays);
   const Keyframe* latestOn(uint32_t branch) const;
@@ -158,6 +182,10 @@ private:
   uint32_t intervalFrom_ = 0;  ///< the keyframe the run since starts at
   uint32_t baseForNext_ = 0;   ///< the keyframe the next is compressed against; 0: none
   bool wentBack_ = false;
+  bool following_ = false;
+  uint32_t lastAgreed_ = 0;  ///< while following: the latest keyframe the run agreed with
+  /// While following: the keyframes of the path still ahead, by tick.
+  std::vector<uint32_t> ahead_;
   bool replayable_ = true;   ///< the run since the current branch's latest keyframe
   uint64_t lastKeyframeTick_ = 0;
   std::size_t memoryInUse_ = 0;

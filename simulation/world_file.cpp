@@ -72,6 +72,9 @@ template <class Load> Problem refusedWhenOutOfMemory(Load&& load) {
 
 /// Decompresses one frame of exactly `size` bytes, growing the output only as the data really
 /// decompresses: a frame that lies about its size cannot make the loader take memory it never fills.
+/// Whether a load goes on into `stage`: yes, unless its progress callback says stop.
+bool goesOn(const LoadProgress& progress, LoadStage stage) { return !progress || progress(stage); }
+
 bool decompressExactly(std::span<const uint8_t> compressed, uint64_t size, std::vector<uint8_t>& payload) {
   const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
   if (!context) return false;
@@ -174,16 +177,20 @@ std::optional<std::string> saveWorldPayload(const std::string& path, std::span<c
 }
 
 std::optional<std::string> loadWorldPayload(std::span<const uint8_t> payload, Simulation& sim, SeededRandom& random,
-                                            WorldFileExtras& extras, std::optional<uint64_t> expectedStateHash) {
+                                            WorldFileExtras& extras, std::optional<uint64_t> expectedStateHash,
+                                            const LoadProgress& progress) {
   std::unique_ptr<Simulation> loaded;
   SeededRandom::State state{};
   WorldFileExtras loadedExtras;
   if (Problem problem = refusedWhenOutOfMemory([&]() -> Problem {
+        if (!goesOn(progress, LoadStage::Building)) return std::string(kLoadStopped);
         loaded = std::make_unique<Simulation>(*sim.random, *sim.clock);
         loaded->lineage.recording = sim.lineage.recording;
         loaded->lineage.species.distance = sim.lineage.species.distance;
+        if (!goesOn(progress, LoadStage::Decoding)) return std::string(kLoadStopped);
         if (Problem problem = decodeWorldPayload(payload, *loaded, state, loadedExtras)) return problem;
         if (!expectedStateHash) return std::nullopt;
+        if (!goesOn(progress, LoadStage::CheckingHash)) return std::string(kLoadStopped);
         const uint64_t hash = computeStateHash(*loaded);
         if (hash == *expectedStateHash) return std::nullopt;
         return "its state hash is " + stateHashText(hash) + ", not the " + stateHashText(*expectedStateHash) + " recorded";
@@ -199,18 +206,22 @@ std::optional<std::string> loadWorldPayload(std::span<const uint8_t> payload, Si
 }
 
 std::optional<std::string> loadWorldBytes(std::span<const uint8_t> file, const std::string& name, Simulation& sim,
-                                          SeededRandom& random, WorldFileExtras& extras) {
+                                          SeededRandom& random, WorldFileExtras& extras, const LoadProgress& progress) {
   std::vector<uint8_t> payload;
-  Problem problem = refusedWhenOutOfMemory([&] { return unpackWorldFile(file, payload); });
-  if (!problem) problem = loadWorldPayload(payload, sim, random, extras);
+  Problem problem;
+  if (!goesOn(progress, LoadStage::Unpacking)) problem = std::string(kLoadStopped);
+  if (!problem) problem = refusedWhenOutOfMemory([&] { return unpackWorldFile(file, payload); });
+  if (!problem) problem = loadWorldPayload(payload, sim, random, extras, std::nullopt, progress);
   if (!problem) return std::nullopt;
   return "Cannot open the world file " + quotedFileName(name) + ": " + *problem + ".";
 }
 
 std::optional<std::string> loadWorldFile(const std::string& path, Simulation& sim, SeededRandom& random,
-                                         WorldFileExtras& extras) {
+                                         WorldFileExtras& extras, const LoadProgress& progress) {
   std::vector<uint8_t> file;
-  if (Problem p = refusedWhenOutOfMemory([&] { return readRegularFile(path, kLargestFile, file); }))
-    return "Cannot open the world file " + quotedFileName(path) + ": " + *p + ".";
-  return loadWorldBytes(file, path, sim, random, extras);
+  Problem p;
+  if (!goesOn(progress, LoadStage::Reading)) p = std::string(kLoadStopped);
+  if (!p) p = refusedWhenOutOfMemory([&] { return readRegularFile(path, kLargestFile, file); });
+  if (p) return "Cannot open the world file " + quotedFileName(path) + ": " + *p + ".";
+  return loadWorldBytes(file, path, sim, random, extras, progress);
 }

@@ -5,6 +5,7 @@
 #include "simulation/world_payload.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,18 +39,27 @@ std::optional<std::string> saveWorldFile(const std::string& path, const Simulati
 /// Saves a payload (encodeWorldPayload's, or a keyframe's) as saveWorldFile saves the state.
 std::optional<std::string> saveWorldPayload(const std::string& path, std::span<const uint8_t> payload);
 
+/// What a load is doing, told as it begins each stage, so that a long one can be shown and stopped.
+enum class LoadStage { Reading, Unpacking, Building, Decoding, CheckingHash };
+/// Told as each stage of a load begins; answering false stops the load there, which then fails
+/// with kLoadStopped, nothing touched.
+using LoadProgress = std::function<bool(LoadStage)>;
+inline constexpr std::string_view kLoadStopped = "the opening was stopped";
+
 /// Loads `path` into a fresh state and, only when all of it is sound, swaps it in for the state
 /// of `sim` (its history, event totals and genealogy with it: a file without a history leaves
 /// none, one without a genealogy makes its organisms roots) and sets the generator and the extras. On failure nothing is touched and a
 /// one-sentence error naming the file is returned.
 std::optional<std::string> loadWorldFile(const std::string& path, Simulation& sim, SeededRandom& random,
-                                         WorldFileExtras& extras);
+                                         WorldFileExtras& extras, const LoadProgress& progress = {});
 /// Loads a payload (what a world file holds once unpacked) as loadWorldFile loads a file, checking
 /// its state hash when one is expected; on failure nothing is touched and the problem is returned as
 /// a phrase ("its live list names a dead cell (3, 4)").
 std::optional<std::string> loadWorldPayload(std::span<const uint8_t> payload, Simulation& sim, SeededRandom& random,
                                             WorldFileExtras& extras,
-                                            std::optional<uint64_t> expectedStateHash = std::nullopt);
+                                            std::optional<uint64_t> expectedStateHash = std::nullopt,
+                                            const LoadProgress& progress = {});
 /// The same from the bytes of a file; `name` names it in the error.
 std::optional<std::string> loadWorldBytes(std::span<const uint8_t> file, const std::string& name, Simulation& sim,
-                                          SeededRandom& random, WorldFileExtras& extras);
+                                          SeededRandom& random, WorldFileExtras& extras,
+                                          const LoadProgress& progress = {});

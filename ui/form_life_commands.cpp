@@ -4,6 +4,8 @@
 #include "core/world.h"
 #include "ui/form_life.h"
 #include "ui/run_control.h"
+#include "ui/time_machine.h"
+#include "ui/long_step.h"
 #include "ui/seeding_progress.h"
 #include "ui/world_files.h"
 
@@ -36,6 +38,7 @@ void formLife::countDialog(const QString& title, const QString& question, int si
 
 void formLife::noteEdit(const QString& what) {
   worldFiles->worldChanged();
+  timeMachine->noteEdit(what);
   if (!what.isEmpty()) runControl->showEdit(what);
 }
 
@@ -56,11 +59,13 @@ void formLife::Command1Click() {
 }
 
 formLife::Seeded formLife::seedWithProgress(double n) {
-  SeedingProgressWatch watch(this, progressDelayMs_);
-  const BusyGate::Guard seeding = busy_.enter(BusyGate::Work::LongCommand);
-  const double placed =
-      population.seed(sim_, n, [&watch](double placed, double requested) { return watch.report(placed, requested); });
-  const QString shortfall = seedingShortfallText(placed, n, watch.cancelled());
+  LongStep step(this, busy_, QStringLiteral("Placing organisms..."), progressDelayMs_);
+  step.setCancellable(true);
+  const double placed = population.seed(sim_, n, [&step](double placed, double requested) {
+    return step.report(placedFraction(placed, requested),
+                       [&] { return QStringLiteral("Placing organisms: %1").arg(placedText(placed, requested)); });
+  });
+  const QString shortfall = seedingShortfallText(placed, n, step.cancelled());
   if (!shortfall.isEmpty()) runControl->showNotice(shortfall);
   return {std::copysign(std::fabs(placed), n), !shortfall.isEmpty()};
 }

@@ -1,14 +1,9 @@
 #include "ui/seeding_progress.h"
 
-#include <QCoreApplication>
-#include <QProgressDialog>
-
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr int kProgressSteps = 1000;   ///< the bar's resolution; counts may exceed an int
-constexpr int kEventIntervalMs = 30;   ///< how often pending events run while seeding
 constexpr double kLargestWholeText = 1e15;  ///< beyond it counts are written with an exponent
 
 QString countText(double count) {
@@ -32,34 +27,7 @@ QString seedingShortfallText(double placed, double requested, bool cancelled) {
   return QStringLiteral("No empty place is left in the view: %1.").arg(placedText(placed, requested));
 }
 
-SeedingProgressWatch::SeedingProgressWatch(QWidget* parent, int delayMs) : parent_(parent), delayMs_(delayMs) {
-  sinceStart_.start();
-  sinceEvents_.start();
-}
-
-SeedingProgressWatch::~SeedingProgressWatch() = default;
-
-bool SeedingProgressWatch::report(double placed, double requested) {
-  if (cancelled_) return false;
-  if (!dialog_) {
-    if (sinceStart_.elapsed() < delayMs_) return true;
-    // Window-modal: while it shows, clicks and keys cannot start another command.
-    dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Placing organisms..."), QStringLiteral("Cancel"), 0,
-                                                kProgressSteps, parent_);
-    dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setMinimumDuration(0);
-    dialog_->setAutoClose(false);
-    dialog_->setAutoReset(false);
-    dialog_->show();
-  } else if (sinceEvents_.elapsed() < kEventIntervalMs) {
-    return true;
-  }
+double placedFraction(double placed, double requested) {
   const double total = std::fabs(requested);
-  const double fraction = total > 0 && std::isfinite(placed) ? std::clamp(std::fabs(placed) / total, 0.0, 1.0) : 0.0;
-  dialog_->setValue(int(fraction * kProgressSteps));
-  dialog_->setLabelText(QStringLiteral("Placing organisms: %1").arg(placedText(placed, requested)));
-  QCoreApplication::processEvents();
-  sinceEvents_.restart();
-  cancelled_ = dialog_->wasCanceled();
-  return !cancelled_;
+  return total > 0 && std::isfinite(placed) ? std::clamp(std::fabs(placed) / total, 0.0, 1.0) : 0.0;
 }

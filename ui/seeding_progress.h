@@ -1,14 +1,7 @@
 #pragma once
-// Progress and stop for a long seeding: after a moment a progress dialog shows how far it has
-// come and offers Cancel. Short seedings show nothing.
+// What a long seeding says while it runs (a LongStep shows it) and when it stops short.
 
-#include <QElapsedTimer>
 #include <QString>
-
-#include <memory>
-
-class QProgressDialog;
-class QWidget;
 
 /// "1 plant", "25 animals": a signed count of organisms, animals below zero.
 QString organismsText(double count);
@@ -20,22 +13,5 @@ QString placedText(double placed, double requested);
 /// left; empty when all were placed or the user cancelled.
 QString seedingShortfallText(double placed, double requested, bool cancelled);
 
-class SeedingProgressWatch {
-public:
-  /// `delayMs`: how long seeding runs before the dialog appears.
-  SeedingProgressWatch(QWidget* parent, int delayMs);
-  ~SeedingProgressWatch();
-  SeedingProgressWatch(const SeedingProgressWatch&) = delete;
-  SeedingProgressWatch& operator=(const SeedingProgressWatch&) = delete;
-
-  /// The seeding callback: shows progress, runs pending events; false once the user cancelled.
-  bool report(double placed, double requested);
-  bool cancelled() const { return cancelled_; }
-
-private:
-  QWidget* parent_;
-  int delayMs_;
-  QElapsedTimer sinceStart_, sinceEvents_;
-  std::unique_ptr<QProgressDialog> dialog_;
-  bool cancelled_ = false;
-};
+/// The share of the organisms asked for that are placed, 0 to 1.
+double placedFraction(double placed, double requested);

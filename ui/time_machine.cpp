@@ -7,6 +7,7 @@
 #include "simulation/scheduler.h"
 #include "simulation/world_file.h"
 #include "ui/busy_gate.h"
+#include "ui/long_step.h"
 #include "ui/run_control.h"
 #include "ui/text_input_dialogs.h"
 #include "ui/timeline_window.h"
@@ -70,7 +71,15 @@ void TimeMachine::afterTick() {
   // what they cost (the fork, the pages it shares) small, and any tick after one replays exactly.
   const auto now = run_.wallTime();
   const bool mayStart = !fast || now - lastKeyframeStarted_ >= kFastKeyframeSpacing;
+  pendingEdit_.clear();
+  awaitingWords_ = 0;
+  const std::size_t branches = store_.branches().size();
   store_.afterTick(sim_, *generator_, [this] { return extras(); }, fast, mayStart);
+  // Running on along a recorded future at normal speed, where the wall clock steers the searches,
+  // went otherwise (the run's first branch begins with its first tick).
+  if (store_.branches().size() != branches && branches > 0)
+    store_.setCause(store_.currentBranch(),
+                    QStringLiteral("Ran otherwise at normal speed by %1").arg(simulatedTimeText(run_.ticks())).toStdString());
   const std::optional<uint64_t> pending = store_.pendingTick();
   if (pending && pending != thumbnailPending_) {
     keepThumbnail(store_.currentBranch(), *pending);
@@ -81,7 +90,25 @@ void TimeMachine::afterTick() {
 
 void TimeMachine::afterChange() {
   if (!enabled() || restoring_) return;
+  const std::size_t branches = store_.branches().size();
   store_.afterChange(sim_, *generator_, [this] { return extras(); });
+  if (store_.branches().size() == branches || branches == 0) return;  // the run's first begins unnamed
+  const QString at = QStringLiteral(" at %1").arg(simulatedTimeText(run_.ticks()));
+  store_.setCause(store_.currentBranch(), ((pendingEdit_.isEmpty() ? QStringLiteral("A change") : pendingEdit_) + at).toStdString());
+  awaitingWords_ = pendingEdit_.isEmpty() ? store_.currentBranch() : 0;
+  pendingEdit_.clear();
+  refreshTimeline();
+}
+
+void TimeMachine::noteEdit(const QString& what) {
+  if (what.isEmpty() || restoring_) return;
+  if (awaitingWords_ != 0) {
+    store_.setCause(awaitingWords_, (what + QStringLiteral(" at %1").arg(simulatedTimeText(run_.ticks()))).toStdString());
+    awaitingWords_ = 0;
+    refreshTimeline();
+    return;
+  }
+  pendingEdit_ = what;
 }
 
 void TimeMachine::clear() {
@@ -130,21 +157,28 @@ void TimeMachine::goToBranchEnd(uint32_t branch) {
 
 void TimeMachine::goToNow(uint64_t tick) {
   if (!enabled()) return setMessage(QStringLiteral("Going back needs the world's own random source."));
-  store_.finishPending();
+  LongStep step(&window_, busy_, QStringLiteral("Going to tick %1…").arg(ticksText(tick)), progressDelayMs);
+  finishKeyframe(step);
   // Beyond where the branch reached there is nothing to return to.
   if (const Branch* b = store_.branch(store_.currentBranch())) tick = std::min(tick, b->latestTick);
   const Keyframe* k = store_.keyframeAtOrBefore(store_.currentBranch(), tick);
   if (!k) return setMessage(QStringLiteral("No keyframe is kept at or before tick %1.").arg(ticksText(tick)));
-  restore(k->id, tick);
+  restore(k->id, tick, step);
 }
 
 void TimeMachine::goToBranchEndNow(uint32_t branch) {
   if (!enabled()) return setMessage(QStringLiteral("Going back needs the world's own random source."));
-  store_.finishPending();
+  LongStep step(&window_, busy_, QStringLiteral("Going to the end of branch %1…").arg(branch), progressDelayMs);
+  finishKeyframe(step);
   const Branch* b = store_.branch(branch);
   const Keyframe* k = b ? store_.keyframeAtOrBefore(branch, b->latestTick) : nullptr;
   if (!k) return setMessage(QStringLiteral("No keyframe of that branch is kept."));
-  restore(k->id, k->tick);
+  restore(k->id, k->tick, step);
+}
+
+void TimeMachine::finishKeyframe(LongStep& step) {
+  step.waitUntil([this] { return store_.pendingReady(); });
+  store_.finishPending();
 }
 
 void TimeMachine::setMessage(const QString& text) {
@@ -153,13 +187,20 @@ void TimeMachine::setMessage(const QString& text) {
 }
 
 // The world stays paused where it went, for the user to look at it or change it.
-void TimeMachine::restore(uint32_t id, uint64_t tick) {
+void TimeMachine::restore(uint32_t id, uint64_t tick, LongStep& step) {
   run_.setPaused(true);
   // Where the world stands now stays reachable, with its picture.
   keepThumbnail(store_.currentBranch(), run_.ticks());
+  store_.startKeyframeNow(sim_, *generator_, extras());
+  finishKeyframe(step);
+  // Until the keyframe's world replaces this one, stopping leaves everything as it was.
+  step.setCancellable(true);
   WorldFileExtras restored;
-  if (const auto problem = store_.goBack(id, sim_, *generator_, extras(), restored))
-    return setMessage(QString::fromStdString(*problem));
+  const auto problem = store_.goBack(id, sim_, *generator_, extras(), restored, [&step](LoadStage stage) {
+    return step.report(stage == LoadStage::CheckingHash ? 0.3 : 0.1);
+  });
+  if (step.cancelled()) return setMessage(QStringLiteral("Going back was cancelled: the world is where it was."));
+  if (problem) return setMessage(QString::fromStdString(*problem));
   wentBack();
   const Keyframe& k = *store_.keyframe(id);
   restoring_ = true;
@@ -169,7 +210,7 @@ void TimeMachine::restore(uint32_t id, uint64_t tick) {
   message_.clear();
   if (tick > k.tick) {
     if (store_.replaysOnFrom(store_.currentBranch(), k)) {
-      replayTo(tick, restored.clockSeconds);
+      replayTo(tick, restored.clockSeconds, step);
     } else {
       message_ = QStringLiteral(
                      "The run after this keyframe went at normal speed, where the wall clock drives the searches' "
@@ -186,24 +227,40 @@ void TimeMachine::restore(uint32_t id, uint64_t tick) {
 
 // The ticks run as a fast run runs them: the same host, its repaints and yields, on the simulated
 // clock and without tones; the busy gate holds the commands that come meanwhile until the end.
-void TimeMachine::replayTo(uint64_t tick, double clockSeconds) {
+// Stopped by the user, it leaves the world at the tick it reached, with a message saying so.
+void TimeMachine::replayTo(uint64_t tick, double clockSeconds, LongStep& step) {
   const RunSpeed speed = run_.speed();
   run_.setSpeed(RunSpeed::Fast);
   clock().setReading(clockSeconds);
+  const uint64_t from = run_.ticks();
+  step.say(QStringLiteral("Replaying to tick %1…").arg(ticksText(tick)));
   {
     const BusyGate::Guard replaying = busy_.enter(BusyGate::Work::Tick);
     while (run_.ticks() < tick) {
+      const uint64_t done = run_.ticks() - from, all = tick - from;
+      const auto label = [&] {
+        return QStringLiteral("Replaying to tick %1: %2 of %3 ticks…").arg(ticksText(tick), ticksText(done), ticksText(all));
+      };
+      if (!step.report(0.3 + 0.7 * double(done) / double(all), label)) break;
       runTick(sim_, host_);
       clock().advance(kTickInterval);
     }
   }
   run_.setSpeed(speed);
+  if (step.cancelled())
+    message_ = QStringLiteral("Replaying was cancelled at tick %1, on the way to tick %2.")
+                   .arg(ticksText(run_.ticks()), ticksText(tick));
 }
 
 QString TimeMachine::branchName(const Branch& branch) const {
-  return QStringLiteral("Branch %1: from tick %2 to tick %3")
+  const QString cause = branch.cause.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromStdString(branch.cause));
+  return QStringLiteral("Branch %1%2: from tick %3 to tick %4")
       .arg(branch.id)
-      .arg(ticksText(branch.fromTick), ticksText(branch.latestTick));
+      .arg(cause, ticksText(branch.fromTick), ticksText(branch.latestTick));
+}
+
+QString TimeMachine::branchLabel(const Branch& branch) const {
+  return branch.cause.empty() ? QStringLiteral("Branch %1").arg(branch.id) : QString::fromStdString(branch.cause);
 }
 
 void TimeMachine::saveBranchClick() {
@@ -286,7 +343,8 @@ void TimeMachine::askSettings() {
 std::vector<std::vector<PopulationSample>> TimeMachine::otherBranchCurves() const {
   std::vector<std::vector<PopulationSample>> curves;
   for (const Branch& b : store_.branches())
-    if ((b.id != store_.currentBranch() || store_.wentBack()) && !b.curve.empty()) curves.push_back(b.curve);
+    if ((b.id != store_.currentBranch() || store_.wentBack() || store_.following()) && !b.curve.empty())
+      curves.push_back(b.curve);
   return curves;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/population_history.h"
 #include "simulation/keyframe_store.h"
+#include "ui/long_step.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -58,6 +59,8 @@ public:
   ~TimeMachine() override;
 
   QAction* saveBranchItem;
+  /// How long going back runs before a progress dialog shows it.
+  int progressDelayMs = LongStep::kDefaultDelayMs;
 
   /// The world was just taken back to a keyframe, before any replay on from it: the run that
   /// followed is left.
@@ -74,6 +77,9 @@ public:
   void afterTick();
   /// After any change from outside the run (a command, a switch, a click, a key, a relayout).
   void afterChange();
+  /// What a command or click did, in a few words ("Added 100 animals"), before or after its
+  /// afterChange(): a branch it began is labelled by it.
+  void noteEdit(const QString& what);
   /// A new world was started or another one opened: its past is not this one's.
   void clear();
 
@@ -91,8 +97,11 @@ public:
   void saveBranchClick();
   /// Saves the latest keyframe of `branch` to `path`; the error, if it was not written.
   std::optional<QString> saveBranch(uint32_t branch, const QString& path) const;
-  /// "Branch 2: from tick 3,000 to tick 9,500".
+  /// "Branch 2 (Added 100 animals at 0:09:25.0): from tick 3,000 to tick 9,500".
   QString branchName(const Branch& branch) const;
+  /// What began a branch, as the Timeline labels it ("Added 100 animals at 0:09:25.0"), or
+  /// "Branch 1" for the run's first.
+  QString branchLabel(const Branch& branch) const;
 
   /// The keyframe interval (simulated seconds) and memory (MB) asked for in the Timeline.
   void askSettings();
@@ -117,9 +126,12 @@ private:
   void goToNow(uint64_t tick);
   void goToBranchEndNow(uint32_t branch);
   void setMessage(const QString& text);
-  /// Back to keyframe `id`, and on by replay to `tick` when the run after it allows.
-  void restore(uint32_t id, uint64_t tick);
-  void replayTo(uint64_t tick, double clockSeconds);
+  /// Waits for a keyframe being made, showing the wait, and takes it in.
+  void finishKeyframe(LongStep& step);
+  /// Back to keyframe `id`, and on by replay to `tick` when the run after it allows; `step` shows
+  /// how far it has come and may stop it.
+  void restore(uint32_t id, uint64_t tick, LongStep& step);
+  void replayTo(uint64_t tick, double clockSeconds, LongStep& step);
   void keepThumbnail(uint32_t branch, uint64_t tick);
   void dropLostThumbnails();
   void refreshTimeline();
@@ -143,4 +155,8 @@ private:
   TimelineWindow* timeline_ = nullptr;
   QString message_;
   bool restoring_ = false;  ///< the world is being restored or replayed: no change of the user's
+  /// The last edit's words, until the next tick: a change noted after them began a branch by them.
+  QString pendingEdit_;
+  /// A branch a change began before its words came (labelled by its time meanwhile), or 0.
+  uint32_t awaitingWords_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/timeline_window.h"
 
 #include "core/world.h"
+#include "ui/run_control.h"
 #include "ui/time_machine.h"
 
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -26,6 +28,14 @@ constexpr int kRowHeight = 20;
 constexpr int kEndRadius = 4;
 constexpr int kEndReach = 7;     ///< pixels around a branch's end that click it
 constexpr int kRefreshMs = 500;
+constexpr int kAxisHeight = 16;  ///< the time labels under the keyframe marks
+/// The least room between two time labels.
+constexpr int kLeastLabelGap = 90;
+constexpr int kCaptionHeight = 18;  ///< under a hovered keyframe's picture
+/// Steps between time labels, simulated seconds: the smallest that leaves room is taken.
+constexpr double kTimeSteps[] = {0.1,  0.5,  1,    2,    5,     10,    15,    30,    60,    120,   300,
+                                 600,  900,  1800, 3600, 7200,  10800, 21600, 43200, 86400, 172800, 604800};
+constexpr double kTicksPerSecond = 100;
 const QColor kCurveColour(60, 60, 60);
 const QColor kMarkColour(40, 110, 200);
 const QColor kNowColour(200, 60, 40);
@@ -40,7 +50,7 @@ TimelineChart::TimelineChart(TimeMachine& machine, const Simulation& sim, QWidge
     : QWidget(parent), machine_(machine), sim_(sim) {
   setObjectName(QStringLiteral("timelineChart"));
   setMouseTracking(true);
-  setMinimumSize(480, kTopMargin + kCurveHeight + kMarkHeight + kTreeGap + 3 * kRowHeight);
+  setMinimumSize(480, kTopMargin + kCurveHeight + kMarkHeight + kAxisHeight + kTreeGap + 3 * kRowHeight);
   thumbnail_ = new QLabel(this, Qt::ToolTip);
   thumbnail_->setObjectName(QStringLiteral("timelineThumbnail"));
   thumbnail_->hide();
@@ -64,7 +74,9 @@ uint64_t TimelineChart::tickAtX(int x) const {
 }
 
 int TimelineChart::curveBottom() const { return kTopMargin + kCurveHeight; }
-int TimelineChart::rowY(int row) const { return curveBottom() + kMarkHeight + kTreeGap + row * kRowHeight; }
+int TimelineChart::rowY(int row) const {
+  return curveBottom() + kMarkHeight + kAxisHeight + kTreeGap + row * kRowHeight;
+}
 
 std::vector<uint32_t> TimelineChart::branchRows() const {
   const std::vector<Branch>& branches = machine_.store().branches();
@@ -115,25 +127,44 @@ void TimelineChart::paintEvent(QPaintEvent*) {
   paintTree(painter);
 }
 
+std::vector<PopulationSample> TimelineChart::leftFuture() const {
+  const KeyframeStore& store = machine_.store();
+  const Branch* b = store.branch(store.currentBranch());
+  std::vector<PopulationSample> future;
+  if (!b || !(store.wentBack() || store.following())) return future;
+  for (const PopulationSample& s : b->curve)
+    if (s.tick >= sim_.observation.ticks) future.push_back(s);
+  return future;
+}
+
 void TimelineChart::paintCurve(QPainter& painter) const {
   const std::vector<PopulationSample> samples = sim_.observation.history.samples();
+  // The future the world went back from stays drawn, dashed, to aim at; the scale holds both.
+  const std::vector<PopulationSample> future = leftFuture();
   int32_t most = 1;
-  for (const PopulationSample& s : samples) most = std::max(most, s.population);
-  QPainterPath curve;
-  for (const PopulationSample& s : samples) {
-    const QPointF point(xOfTick(s.tick), curveBottom() - double(s.population) / most * (kCurveHeight - 4));
-    if (curve.elementCount() == 0) curve.moveTo(point);
-    else curve.lineTo(point);
-  }
+  for (const auto* curve : {&samples, &future})
+    for (const PopulationSample& s : *curve) most = std::max(most, s.population);
+  const auto pathOf = [&](const std::vector<PopulationSample>& curve) {
+    QPainterPath path;
+    for (const PopulationSample& s : curve) {
+      const QPointF point(xOfTick(s.tick), curveBottom() - double(s.population) / most * (kCurveHeight - 4));
+      if (path.elementCount() == 0) path.moveTo(point);
+      else path.lineTo(point);
+    }
+    return path;
+  };
   painter.setPen(QPen(QColor(220, 220, 220)));
   painter.drawLine(kLeftMargin, curveBottom(), width() - kRightMargin, curveBottom());
+  painter.setPen(QPen(kCurveColour, 1.5, Qt::DashLine));
+  painter.drawPath(pathOf(future));
   painter.setPen(QPen(kCurveColour, 1.5));
-  painter.drawPath(curve);
+  painter.drawPath(pathOf(samples));
   painter.setPen(QPen(kMarkColour, 2));
   for (const Keyframe* k : machine_.store().path(machine_.store().currentBranch())) {
     const int x = xOfTick(k->tick);
     painter.drawLine(x, curveBottom() + 1, x, curveBottom() + kMarkHeight);
   }
+  paintTimeAxis(painter);
   painter.setPen(QPen(kNowColour, 1));
   const int now = xOfTick(sim_.observation.ticks);
   painter.drawLine(now, kTopMargin, now, curveBottom() + kMarkHeight);
@@ -141,10 +172,35 @@ void TimelineChart::paintCurve(QPainter& painter) const {
     const int x = xOfTick(*dragged_);
     painter.setPen(QPen(kDragColour, 1, Qt::DashLine));
     painter.drawLine(x, kTopMargin, x, curveBottom() + kMarkHeight);
-    painter.drawText(QPoint(std::min(x + 4, width() - 90), kTopMargin + 12), QStringLiteral("tick %1").arg(ticksText(*dragged_)));
+    painter.drawText(QPoint(std::min(x + 4, width() - 160), kTopMargin + 12),
+                     QStringLiteral("tick %1  %2").arg(ticksText(*dragged_), simulatedTimeText(*dragged_)));
   }
   painter.setPen(kCurveColour);
   painter.drawText(QPoint(kLeftMargin, kTopMargin + 12), QStringLiteral("Population (most %1)").arg(most));
+}
+
+double TimelineChart::timeLabelStep() const {
+  const int span = std::max(1, width() - kLeftMargin - kRightMargin);
+  const double seconds = double(lastTick()) / kTicksPerSecond;
+  for (const double step : kTimeSteps)
+    if (step / seconds * span >= kLeastLabelGap) return step;
+  return std::ceil(seconds / 4 / 86400) * 86400;  // beyond a week a label: whole days
+}
+
+// Labels in simulated time, as the status line gives it, at round steps of it.
+void TimelineChart::paintTimeAxis(QPainter& painter) const {
+  const double step = timeLabelStep();
+  const int y = curveBottom() + kMarkHeight + kAxisHeight - 3;
+  painter.setPen(kCurveColour);
+  const QFontMetrics metrics(painter.font());
+  for (double seconds = 0; seconds * kTicksPerSecond <= double(lastTick()); seconds += step) {
+    const uint64_t tick = uint64_t(std::llround(seconds * kTicksPerSecond));
+    const QString text = step < 1 ? simulatedTimeText(tick) : simulatedTimeText(tick).section(QLatin1Char('.'), 0, 0);
+    const int x = xOfTick(tick);
+    painter.drawLine(x, curveBottom() + kMarkHeight, x, curveBottom() + kMarkHeight + 3);
+    const int left = std::clamp(x - metrics.horizontalAdvance(text) / 2, 0, width() - metrics.horizontalAdvance(text));
+    painter.drawText(QPoint(left, y), text);
+  }
 }
 
 void TimelineChart::paintTree(QPainter& painter) const {
@@ -165,7 +221,7 @@ void TimelineChart::paintTree(QPainter& painter) const {
     painter.drawEllipse(QPoint(to, y), kEndRadius, kEndRadius);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(current ? kCurrentColour : kCurveColour);
-    painter.drawText(QPoint(from + 6, y - 4), QStringLiteral("Branch %1").arg(b.id));
+    painter.drawText(QPoint(from + 6, y - 4), machine_.branchLabel(b));
   }
 }
 
@@ -205,9 +261,19 @@ void TimelineChart::showThumbnail(QPoint pixel) {
     thumbnail_->hide();
     return;
   }
-  thumbnail_->setPixmap(QPixmap::fromImage(picture));
+  // The picture with the moment it shows under it.
+  QImage shown(picture.width(), picture.height() + kCaptionHeight, QImage::Format_RGB32);
+  shown.fill(Qt::white);
+  {
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, picture);
+    painter.setPen(kCurveColour);
+    painter.drawText(QRect(0, picture.height(), picture.width(), kCaptionHeight), Qt::AlignCenter,
+                     QStringLiteral("tick %1  %2").arg(ticksText(mark->second), simulatedTimeText(mark->second)));
+  }
+  thumbnail_->setPixmap(QPixmap::fromImage(shown));
   thumbnail_->adjustSize();
-  thumbnail_->move(mapToGlobal(QPoint(xOfTick(mark->second) + 8, curveBottom() - picture.height())));
+  thumbnail_->move(mapToGlobal(QPoint(xOfTick(mark->second) + 8, curveBottom() - shown.height())));
   thumbnail_->show();
 }
 

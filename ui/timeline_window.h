@@ -4,6 +4,8 @@
 // a small tree, and what the keyframes take. Clicking or dragging to a moment (on release) takes
 // the world there; clicking a branch's end takes it to that branch's latest keyframe.
 
+#include "core/population_history.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -35,6 +37,11 @@ public:
   std::optional<uint64_t> draggedTick() const { return dragged_; }
   /// The small picture shown while a keyframe's mark is hovered.
   QLabel* thumbnail() const { return thumbnail_; }
+  /// The population curve of the future the world went back from, beyond where it stands now;
+  /// empty when it stands at the end of its branch.
+  std::vector<PopulationSample> leftFuture() const;
+  /// Simulated seconds between two labels of the time axis.
+  double timeLabelStep() const;
   /// The keyframe mark under a pixel, if any: its branch and tick.
   std::optional<std::pair<uint32_t, uint64_t>> markAt(QPoint pixel) const;
 
@@ -51,6 +58,7 @@ private:
   std::optional<uint32_t> branchEndAt(QPoint pixel) const;
   void showThumbnail(QPoint pixel);
   void paintCurve(class QPainter& painter) const;
+  void paintTimeAxis(class QPainter& painter) const;
   void paintTree(class QPainter& painter) const;
 
   TimeMachine& machine_;

@@ -5,6 +5,7 @@
 #include "simulation/background_save.h"
 #include "simulation/world_file.h"
 #include "ui/busy_gate.h"
+#include "ui/long_step.h"
 #include "ui/run_control.h"
 
 #include <QAction>
@@ -53,6 +54,31 @@ std::optional<AutosaveFacts> readSessionMark(const QString& path) {
   facts.population = values.value(QStringLiteral("population")).toLongLong(&populationRead);
   if (!facts.saved.isValid() || !tickRead || !populationRead) return std::nullopt;
   return facts;
+}
+
+/// How far opening a world has come as each stage of the load begins: unpacking and building the
+/// world take the most time.
+double loadFraction(LoadStage stage) {
+  switch (stage) {
+    case LoadStage::Reading: return 0;
+    case LoadStage::Unpacking: return 0.1;
+    case LoadStage::Building: return 0.4;
+    case LoadStage::Decoding: return 0.55;
+    case LoadStage::CheckingHash: return 0.9;
+  }
+  return 0;
+}
+
+QString openingText(const QString& path, LoadStage stage) {
+  const QString name = QFileInfo(path).fileName();
+  switch (stage) {
+    case LoadStage::Reading: return QStringLiteral("Opening %1: reading the file…").arg(name);
+    case LoadStage::Unpacking: return QStringLiteral("Opening %1: unpacking…").arg(name);
+    case LoadStage::Building: return QStringLiteral("Opening %1: making room for the world…").arg(name);
+    case LoadStage::Decoding: return QStringLiteral("Opening %1: reading its organisms…").arg(name);
+    case LoadStage::CheckingHash: return QStringLiteral("Opening %1: checking it…").arg(name);
+  }
+  return name;
 }
 
 /// The world's cells on large pages, so that a save's fork holds the world half as long.
@@ -122,7 +148,7 @@ void WorldFiles::worldChanged() {
 }
 
 void WorldFiles::worldSeeded() {
-  finishSave();  // it saved the world this one replaces
+  finishSaveOfThisWorld();
   worldLive_ = true;
   ticksSinceSave_ = 0;
   setDocument({});
@@ -173,6 +199,8 @@ void WorldFiles::mFileOpenClick() {
 void WorldFiles::mFileReopenClick() {
   busy_.runWhenFree("reopen", [this] {
     if (autosaveFolder_.isEmpty()) return;
+    waitForSave();  // the last session may still be being written
+    finishSave();
     const QString copy = QDir(autosaveFolder_).filePath(kReopeningName);
     QFile::remove(copy);
     if (!QFile::copy(lastSessionPath(), copy)) {
@@ -200,6 +228,21 @@ bool WorldFiles::startSave(const QString& path, SaveKind kind) {
 }
 
 bool WorldFiles::saveHasEnded() const { return pendingSave_ && saveJob_.finished(); }
+
+void WorldFiles::waitForSave() {
+  if (!pendingSave_ || saveJob_.finished()) return;
+  const QString name = QFileInfo(pendingSave_->path).fileName();
+  LongStep step(&window_, busy_,
+                pendingSave_->kind == SaveKind::LastSession ? QStringLiteral("Keeping the world as the last session…")
+                                                            : QStringLiteral("Saving %1…").arg(name),
+                progressDelayMs);
+  step.waitUntil([this] { return saveJob_.finished(); });
+}
+
+void WorldFiles::finishSaveOfThisWorld() {
+  if (pendingSave_ && pendingSave_->kind == SaveKind::LastSession) return;  // its end says nothing of the world
+  finishSave();
+}
 
 bool WorldFiles::finishSave() {
   if (!pendingSave_) return true;
@@ -242,10 +285,27 @@ bool WorldFiles::openWorld(const QString& path) {
 }
 
 bool WorldFiles::replaceWorld(const QString& path) {
-  finishSave();  // it saved the world about to be replaced
+  // A save of the user's or the automatic one counts for the world about to be replaced; the last
+  // session is written on in the background meanwhile.
+  waitForSave();
+  finishSaveOfThisWorld();
   WorldFileExtras extras;
-  const auto error = generator_ ? loadWorldFile(path.toStdString(), sim_, *generator_, extras)
-                                : std::optional<std::string>("Cannot open a world here: the random source cannot be set.");
+  std::optional<std::string> error;
+  bool cancelled = false;
+  if (!generator_) {
+    error = "Cannot open a world here: the random source cannot be set.";
+  } else {
+    LongStep step(&window_, busy_, openingText(path, LoadStage::Reading), progressDelayMs);
+    step.setCancellable(true);  // the file's world replaces the running one only once it is whole
+    error = loadWorldFile(path.toStdString(), sim_, *generator_, extras, [&](LoadStage stage) {
+      return step.report(loadFraction(stage), [&] { return openingText(path, stage); });
+    });
+    cancelled = step.cancelled();
+  }
+  if (cancelled) {
+    run_.showNotice(QStringLiteral("Opening %1 was cancelled").arg(QFileInfo(path).fileName()));
+    return false;
+  }
   if (error) {
     dialogs_->showError(QString::fromStdString(*error));
     return false;
@@ -265,6 +325,8 @@ bool WorldFiles::mayClose() {
     return false;
   }
   if (!mayLeaveWorld()) return false;
+  waitForSave();  // the last session is whole before the program ends
+  finishSave();
   // A clean end: nothing of this run is left to restore.
   if (!autosaveFolder_.isEmpty()) {
     QFile::remove(sessionMarkPath());
@@ -279,7 +341,10 @@ bool WorldFiles::mayLeaveWorld(bool askForUntitled) {
   finishSave();  // what it saved decides whether there is anything left unsaved
   const bool evolved = ticksSinceSave_ > kTicksPerMinute;
   if (!worldPath_.isEmpty() && evolved && !askToSave()) return false;
-  return keepLastSession() || !evolved || !worldPath_.isEmpty() || !askForUntitled || askToSave();
+  // Whether the last session could be kept matters only for an evolved world of no file, which
+  // must then be saved elsewhere or given up; otherwise its save runs on in the background.
+  const bool mustBeKept = evolved && worldPath_.isEmpty() && askForUntitled;
+  return keepLastSession(mustBeKept) || !mustBeKept || askToSave();
 }
 
 bool WorldFiles::askToSave() {
@@ -295,10 +360,12 @@ bool WorldFiles::askToSave() {
   return !path.isEmpty() && saveWorld(path);
 }
 
-bool WorldFiles::keepLastSession() {
+bool WorldFiles::keepLastSession(bool wait) {
   if (!worldLive_) return true;  // nothing ran that could be kept
-  return !autosaveFolder_.isEmpty() && generator_ && startSave(lastSessionPath(), SaveKind::LastSession) &&
-         finishSave();
+  if (autosaveFolder_.isEmpty() || !generator_ || !startSave(lastSessionPath(), SaveKind::LastSession)) return false;
+  if (!wait) return true;
+  waitForSave();
+  return finishSave();
 }
 
 QString WorldFiles::autosavePath() const {

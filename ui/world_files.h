@@ -10,6 +10,7 @@
 
 #include "core/cell.h"
 #include "simulation/forked_job.h"
+#include "ui/long_step.h"
 #include "ui/world_file_dialogs.h"
 
 #include <QDateTime>
@@ -56,6 +57,9 @@ public:
 
   /// Runs after a file's world replaced the running one, for the window to show it.
   std::function<void()> opened = [] {};
+
+  /// How long opening a world, or waiting for a save, goes on before a progress dialog shows it.
+  int progressDelayMs = LongStep::kDefaultDelayMs;
 
   /// The wall clock the automatic save is dated by (tests set it by hand).
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
@@ -129,12 +133,18 @@ private:
   bool startSave(const QString& path, SaveKind kind);
   /// Waits for the save in progress, if any, and reports its end; false when it failed.
   bool finishSave();
+  /// Waits for the save in progress to end, showing the wait (the busy pointer, then a dialog).
+  void waitForSave();
+  /// finishSave() for a save whose end refers to the running world (the document's or the
+  /// automatic save); the last session, once started, is written on in the background.
+  void finishSaveOfThisWorld();
   /// The message, the document, the marks and counts that follow a save's end; false when it failed.
   bool reportSave(const PendingSave& save, const std::optional<std::string>& error);
   /// Whether the save in progress has ended, so that finishSave() will not wait.
   bool saveHasEnded() const;
-  /// Saves the running world quietly to lastSessionPath(); false when it could not.
-  bool keepLastSession();
+  /// Starts saving the running world quietly to lastSessionPath() and, when `wait`, waits for the
+  /// end; false when it could not start or (waited for) failed.
+  bool keepLastSession(bool wait);
   /// Replaces the running world by the file's; false (with a message) leaves it as it was.
   bool replaceWorld(const QString& path);
   /// The file the user saved or opened, or none; shown in the status line.

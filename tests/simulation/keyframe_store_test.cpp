@@ -109,6 +109,50 @@ TEST(KeyframeStore, AChangedFutureIsANewBranchAndTheOldOneStaysReachable) {
   EXPECT_EQ(r.store.currentBranch(), second) << "running on from a branch's end goes on with it";
 }
 
+// A run is exact, so running on from an earlier moment with nothing changed gives the future
+// already recorded: it follows that branch, taking no keyframes twice, and goes on with it past
+// its end. A run that turns out otherwise (as one on the wall clock may) begins a new branch at
+// the last keyframe it agreed with.
+TEST(KeyframeStore, RunningOnWithNothingChangedFollowsTheRecordedFutureAndBranchesWhereItDiffers) {
+  RecordedWorld r(100);
+  r.watched = {300, 400};
+  r.run(450);
+  const uint32_t first = r.store.currentBranch();
+  const std::size_t kept = r.store.keyframes().size();
+  ASSERT_TRUE(r.goBack(*r.store.keyframeAtOrBefore(first, 250)));
+  const std::size_t keptAfterGoingBack = r.store.keyframes().size();  // and where it stood, at 450
+  r.run(120);
+  EXPECT_TRUE(r.store.following());
+  EXPECT_EQ(r.store.currentBranch(), first);
+  EXPECT_EQ(r.store.branches().size(), 1u);
+  EXPECT_EQ(r.store.keyframes().size(), keptAfterGoingBack) << "no keyframe taken twice";
+  EXPECT_EQ(r.store.branch(first)->latestTick, 450u) << "the branch still reaches as far";
+  EXPECT_FALSE(r.store.branch(first)->curve.empty()) << "its recorded future is kept to be drawn";
+  r.run(150);  // past the end, to 470
+  EXPECT_FALSE(r.store.following());
+  EXPECT_EQ(r.store.branches().size(), 1u);
+  EXPECT_EQ(r.store.branch(first)->latestTick, 470u);
+  EXPECT_TRUE(r.store.branch(first)->curve.empty());
+  r.run(80);  // a keyframe is due at 550 again
+  EXPECT_EQ(r.store.path(first).back()->tick, 550u);
+  EXPECT_GT(r.store.keyframes().size(), kept);
+
+  // Back to 200 again; this time the run's draws change behind the store's back, as the wall
+  // clock may steer a run, and the keyframe at 300 finds it out.
+  ASSERT_TRUE(r.goBack(*r.store.keyframeAtOrBefore(first, 250)));
+  r.w.random.reseed(99);
+  r.run(150, false);
+  EXPECT_FALSE(r.store.following());
+  ASSERT_EQ(r.store.branches().size(), 2u);
+  const Branch& second = *r.store.branch(r.store.currentBranch());
+  EXPECT_EQ(second.parent, first);
+  EXPECT_EQ(second.fromTick, 200u) << "the last keyframe the run agreed with";
+  EXPECT_EQ(second.latestTick, 350u);
+  EXPECT_FALSE(second.replaysFromStart);
+  EXPECT_EQ(r.store.path(second.id).back()->tick, 300u) << "a keyframe of what the run became";
+  EXPECT_EQ(r.store.path(second.id).back()->branch, second.id);
+}
+
 TEST(KeyframeStore, ARunOnTheWallClockOrWithAChangeIsNotReplayedFromItsKeyframe) {
   RecordedWorld r(100);
   r.run(120);

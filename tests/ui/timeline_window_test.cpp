@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -119,6 +120,42 @@ TEST_F(TimelineFixture, GoingBackToAKeyframeGivesItsStateHashTickAndClock) {
   EXPECT_EQ(readClock(sim), float(kept.clockSeconds));
   EXPECT_TRUE(run.paused());
   EXPECT_TRUE(timeline().message().isEmpty());
+}
+
+// Going back shows its progress; Cancel while the keyframe is read leaves the world where it
+// was, Cancel while replaying leaves it at the tick the replay reached, exactly.
+TEST_F(TimelineFixture, GoingBackShowsItsProgressAndCancelLeavesAWorldOfTheRun) {
+  struct Case {
+    const char* cancelWhile;
+    bool replayed;
+  };
+  for (const Case c : {Case{"Going to tick", false}, Case{"Replaying", true}}) {
+    SCOPED_TRACE(c.cancelWhile);
+    TimelineWorld world;
+    world.runTicks(RunSpeed::Fast, 240);
+    const Keyframe* k = world.keyframeBefore(120);
+    ASSERT_NE(k, nullptr);
+    const Keyframe kept = *k;
+    const uint64_t target = kept.tick + 45, before = world.run.ticks(), hashBefore = world.hash();
+    world.machine.progressDelayMs = 0;
+    bool cancelled = false;
+    cancelFirstProgress(world.window, cancelled, QString::fromUtf8(c.cancelWhile));
+    world.timeline().goTo(target);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(world.window.findChild<QProgressDialog*>(), nullptr);
+    if (!c.replayed) {
+      EXPECT_EQ(world.run.ticks(), before);
+      EXPECT_EQ(world.hash(), hashBefore);
+      EXPECT_EQ(world.timeline().message(), QStringLiteral("Going back was cancelled: the world is where it was."));
+      continue;
+    }
+    // Cancelled as it began, the replay ran no tick: the world stands at the keyframe, exactly.
+    const uint64_t reached = world.run.ticks();
+    EXPECT_EQ(reached, kept.tick);
+    EXPECT_EQ(world.hash(), kept.stateHash);
+    EXPECT_TRUE(world.run.paused());
+    EXPECT_TRUE(world.timeline().message().startsWith(QStringLiteral("Replaying was cancelled at tick %1").arg(reached)));
+  }
 }
 
 // The inspector follows its organism back in time: at the keyframe it shows the organism as it
@@ -238,6 +275,37 @@ TEST_F(TimelineFixture, HoveringAKeyframesMarkShowsTheViewAsItWasThere) {
   EXPECT_TRUE(chart.thumbnail()->isVisible());
   hover(QPoint(chart.xOfTick(k->tick), 290));  // away from the marks
   EXPECT_FALSE(chart.thumbnail()->isVisible());
+}
+
+// After going back the future left stays drawn to aim at; running on with nothing changed
+// follows it, the same future, without a new branch; a change begins one, labelled by what it did.
+TEST_F(TimelineFixture, RunningOnAfterGoingBackFollowsTheFutureLeftAndAChangeNamesItsBranch) {
+  runTicks(RunSpeed::Fast, 200);
+  const Keyframe* found = keyframeBefore(100);
+  ASSERT_NE(found, nullptr);
+  const Keyframe kept = *found;
+  const Keyframe* k = &kept;
+  timeline().goTo(k->tick);
+  const std::vector<PopulationSample> future = timeline().chart()->leftFuture();
+  ASSERT_FALSE(future.empty());
+  EXPECT_GE(future.front().tick, k->tick);
+  EXPECT_GE(future.back().tick, 190u) << "drawn to where the branch reached";
+
+  runTicks(RunSpeed::Fast, 40);
+  const KeyframeStore& store = machine.store();
+  EXPECT_EQ(store.branches().size(), 1u);
+  EXPECT_TRUE(store.following());
+  EXPECT_FALSE(timeline().chart()->leftFuture().empty());
+
+  dialogs.answers.push_back(QStringLiteral("5"));
+  window.cmdAddAntsClick();
+  ASSERT_EQ(store.branches().size(), 2u);
+  const Branch& changed = *store.branch(store.currentBranch());
+  const QString label = machine.branchLabel(changed);
+  EXPECT_TRUE(label.startsWith(QStringLiteral("Added 5 animals at "))) << label.toStdString();
+  EXPECT_TRUE(label.endsWith(simulatedTimeText(k->tick + 40))) << label.toStdString();
+  EXPECT_EQ(machine.branchLabel(*store.branch(changed.parent)), QStringLiteral("Branch 1"));
+  EXPECT_TRUE(machine.branchName(changed).contains(label));
 }
 
 TEST_F(TimelineFixture, ChangingTheWorldAfterGoingBackStartsABranchAndTheOldEndStaysReachable) {

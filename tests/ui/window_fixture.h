@@ -14,7 +14,10 @@
 #include "support/scripted_random.h"
 #include "support/shared_simulation.h"
 
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -69,6 +72,22 @@ inline void pushDraws(ScriptedRandom& random, std::size_t count, float value = 0
 /// The window started as a user starts it, with the real seeding: loaded and laid out, then
 /// "Restart" with `plants` plants and "Add Animals" with `animals` animals, on a seeded generator
 /// and a clock at noon, as the headless runner starts the same seed.
+/// Clicks Cancel, from the event loop, on the first progress dialog of `window` that offers it
+/// while its label starts with `labelStart`; sets `cancelled` then.
+inline void cancelFirstProgress(QWidget& window, bool& cancelled, const QString& labelStart = {}) {
+  auto* poll = new QTimer(&window);
+  QObject::connect(poll, &QTimer::timeout, poll, [&window, &cancelled, poll, labelStart] {
+    auto* dialog = window.findChild<QProgressDialog*>();
+    if (!dialog || !dialog->isVisible() || !dialog->labelText().startsWith(labelStart)) return;
+    auto* cancel = dialog->findChild<QPushButton*>();
+    if (!cancel) return;
+    cancel->click();
+    cancelled = true;
+    poll->deleteLater();
+  });
+  poll->start(0);
+}
+
 struct StartedWindow {
   StartedWindow(uint64_t seed, double plants, double animals) : random(seed) {
     dialogs.window = &window;

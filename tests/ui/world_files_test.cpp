@@ -10,11 +10,14 @@
 #include "ui/world_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -150,6 +153,40 @@ TEST_F(WorldFilesWindow, AWorldSavedAfterRestartOpensAsItWasSaved) {
   EXPECT_EQ(roundTripDifference(file("restarted.kestrelle").toStdString(), fixture.sim, random.state(),
                                 fixture.window.runControl->ticks()),
             std::nullopt);
+}
+
+TEST_F(WorldFilesWindow, OpeningShowsItsProgressAndCancelLeavesTheWorldAsItWas) {
+  files.paths = {file("w.kestrelle")};
+  fixture.window.worldFiles->mFileSaveClick();
+  waitForSave();
+  tick(20);
+  const uint64_t running = computeStateHash(fixture.sim);
+  fixture.window.worldFiles->progressDelayMs = 0;
+  QStringList labels;
+  auto* watch = new QTimer(&fixture.window);
+  QObject::connect(watch, &QTimer::timeout, watch, [&] {
+    if (auto* dialog = fixture.window.findChild<QProgressDialog*>()) labels << dialog->labelText();
+    EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor, Qt::WaitCursor);
+  });
+  watch->start(0);
+  bool cancelled = false;
+  cancelFirstProgress(fixture.window, cancelled);
+  files.paths = {file("w.kestrelle")};
+  fixture.window.worldFiles->mFileOpenClick();
+  watch->stop();
+  ASSERT_TRUE(cancelled);
+  ASSERT_FALSE(labels.isEmpty());
+  EXPECT_TRUE(labels.first().startsWith(QStringLiteral("Opening w.kestrelle"))) << labels.first().toStdString();
+  EXPECT_EQ(computeStateHash(fixture.sim), running);
+  EXPECT_TRUE(files.errors.isEmpty()) << "a cancelled opening is no failure";
+  EXPECT_TRUE(fixture.window.runControl->statusText().contains(QStringLiteral("Opening w.kestrelle was cancelled")));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Opened without Cancel, the same file gives its world.
+  files.paths = {file("w.kestrelle")};
+  fixture.window.worldFiles->mFileOpenClick();
+  EXPECT_NE(computeStateHash(fixture.sim), running);
+  EXPECT_EQ(fileField(fixture.window.runControl->statusText()), QStringLiteral("w.kestrelle"));
 }
 
 TEST_F(WorldFilesWindow, ACommandDuringATickWaitsForTheTickToEnd) {

@@ -71,6 +71,7 @@ AncestryPanel::AncestryPanel(const Simulation& sim, QWidget* parent) : QWidget(p
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setWordWrap(false);
   table_->setToolTip(QStringLiteral("Double click a step to open it, or its other parent in that column"));
   layout->addWidget(table_, 3);
   connect(table_, &QTableWidget::cellActivated, this,
@@ -101,7 +102,9 @@ AncestryPanel::AncestryPanel(const Simulation& sim, QWidget* parent) : QWidget(p
   descendants_->setFlow(QListView::LeftToRight);
   descendants_->setWrapping(true);
   descendants_->setToolTip(QStringLiteral("Double click a descendant to open it"));
-  layout->addWidget(descendants_, 1);
+  // A few rows of ids, so that the line keeps most of the page.
+  descendants_->setMaximumHeight(descendants_->fontMetrics().height() * 5);
+  layout->addWidget(descendants_);
   connect(descendants_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     if (openRequested) openRequested(item->data(kIdRole).toULongLong());
   });
@@ -111,6 +114,7 @@ AncestryPanel::AncestryPanel(const Simulation& sim, QWidget* parent) : QWidget(p
 void AncestryPanel::showLineOf(uint64_t id) {
   id_ = id;
   first_ = 0;
+  table_->setCurrentCell(-1, -1);  // another line: no step of the last one stays chosen
   refreshNow();
 }
 
@@ -160,7 +164,8 @@ void AncestryPanel::showPage() {
   const int currentRow = table_->currentRow();
   table_->setRowCount(int(end - first_));
   for (std::size_t i = first_; i < end; ++i) showStep(int(i - first_), line_[i]);
-  table_->resizeColumnsToContents();
+  // The changed genes take what width is left, cut short where long: their tooltip tells them whole.
+  for (int column = 0; column < GenesChanged; ++column) table_->resizeColumnToContents(column);
   if (currentRow >= 0 && currentRow < table_->rowCount()) table_->setCurrentCell(currentRow, 0);
   pageText_->setText(line_.empty() ? QString()
                                    : QStringLiteral("%1–%2 of %3").arg(first_ + 1).arg(end).arg(line_.size()));

@@ -25,9 +25,10 @@ namespace {
 const QString kNoOrganism = QStringLiteral("No organism: left click one in the view, or click it with the middle button.");
 const QString kUnknown = QStringLiteral("—");
 
-/// The fields that only an organism in the world has; a kept record leaves them unknown.
-constexpr const char* kLifeFields[] = {"Position", "Age / lifespan", "Vitality", "Food / capacity", "Nutrients (r, g, b)",
-                                       "Body size", "Body length", "Motility", "Speed", "Heading"};
+/// The record's two columns of fields. Of an organism not in the world the genealogy keeps only
+/// the kind (and the display colour): the rest are unknown.
+constexpr const char* kLifeFields[] = {"Position", "Kind", "Age / lifespan", "Vitality", "Food / capacity",
+                                       "Nutrients (r, g, b)", "Body size", "Body length", "Motility", "Speed", "Heading"};
 constexpr const char* kTraitFields[] = {"Mate-seeking age", "Mating age", "Cloning age", "Cloning",
                                         "Food floors (mate, clone)", "Feeler angles", "Gene wait", "Read position"};
 constexpr const char* kLifeSwatches[] = {"Body", "Food preference", "Mate preference"};
@@ -119,10 +120,7 @@ OrganismInspector::OrganismInspector(Simulation& sim, QWidget* parent) : QWidget
 
   auto* columns = new QHBoxLayout;
   auto* record = new QFormLayout;
-  addField(record, QStringLiteral("Position"));
-  addField(record, QStringLiteral("Kind"));
-  for (const char* name : kLifeFields)
-    if (QLatin1String(name) != QLatin1String("Position")) addField(record, QString::fromLatin1(name));
+  for (const char* name : kLifeFields) addField(record, QString::fromLatin1(name));
   auto* traits = new QFormLayout;
   for (const char* name : {"Body", "Display", "Food preference", "Mate preference"}) addSwatch(traits, QString::fromLatin1(name));
   for (const char* name : kTraitFields) addField(traits, QString::fromLatin1(name));

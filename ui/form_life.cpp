@@ -79,6 +79,7 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* gen
   viewMenu = new ViewMenu(*this, sim_, *runControl, *painter_, *picLife);
   viewMenu->viewChanged = [this] { showStillWorld(); };
   viewMenu->worldEdited = [this](const QString& what) { noteEdit(what); };
+  viewMenu->setDialogs(*dialogs_);
   timeMachine = new TimeMachine({*this, sim_, generator, *runControl, busy_, *this, clipboardCell, *picLife, *dialogs_, *worldFiles});
   movieRecording = new MovieRecording({*this, sim_, *runControl, busy_, *picLife, *worldFiles});
   // A movie shows one world's run: opening another or going back ends it.

@@ -34,6 +34,8 @@ const ShortcutRow kViewRows[] = {
     {QStringLiteral("Left click on an empty place"), QStringLiteral("Put a copy of the picked-up organism down")},
     {QStringLiteral("Left click on an organism, middle click"), QStringLiteral("Inspect the organism")},
     {QStringLiteral("Escape (Species window)"), QStringLiteral("Let go of the chosen species")},
+    {QStringLiteral("Double click a step (Organism window, Line of descent)"),
+     QStringLiteral("Open it: inspect it if it lives in the world, else show its record")},
     {QStringLiteral("Click, drag (Timeline window)"), QStringLiteral("Go to the moment under the pointer")},
     {QStringLiteral("Escape (any dialog)"), QStringLiteral("Close it without doing anything")},
 };

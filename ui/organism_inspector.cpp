@@ -2,6 +2,8 @@
 
 #include "core/world.h"
 #include "organisms/gene_table.h"
+#include "ui/ancestry_panel.h"
+#include "ui/organism_pick.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +23,15 @@
 
 namespace {
 const QString kNoOrganism = QStringLiteral("No organism: left click one in the view, or click it with the middle button.");
+const QString kUnknown = QStringLiteral("—");
+
+/// The record's two columns of fields. Of an organism not in the world the genealogy keeps only
+/// the kind (and the display colour): the rest are unknown.
+constexpr const char* kLifeFields[] = {"Position", "Kind", "Age / lifespan", "Vitality", "Food / capacity",
+                                       "Nutrients (r, g, b)", "Body size", "Body length", "Motility", "Speed", "Heading"};
+constexpr const char* kTraitFields[] = {"Mate-seeking age", "Mating age", "Cloning age", "Cloning",
+                                        "Food floors (mate, clone)", "Feeler angles", "Gene wait", "Read position"};
+constexpr const char* kLifeSwatches[] = {"Body", "Food preference", "Mate preference"};
 
 QString number(double value, int decimals = 3) { return QString::number(value, 'f', decimals); }
 
@@ -50,16 +62,30 @@ QString parentButtonText(const LifeRecord& parent) {
   return text;
 }
 
+QString fateText(const LifeRecord& r) {
+  return r.diedAtTick ? QStringLiteral("died at tick %1").arg(*r.diedAtTick)
+                      : QStringLiteral("alive, not in the world (picked up)");
+}
+
 /// A dead (or held) parent's record as the genealogy keeps it.
 QString recordText(const LifeRecord& r) {
-  const QString fate = r.diedAtTick ? QStringLiteral("died at tick %1").arg(*r.diedAtTick)
-                                    : QStringLiteral("alive, not in the world (picked up)");
   return QStringLiteral("#%1: %2 of species %3, generation %4, born at tick %5, %6.\nGenome: %7")
       .arg(r.id)
       .arg(kindText(r.animal), speciesText(r.species))
       .arg(r.generation)
       .arg(r.bornAtTick)
-      .arg(fate, r.genome ? OrganismInspector::genomeWords(*r.genome) : QStringLiteral("unknown"));
+      .arg(fateText(r), r.genome ? OrganismInspector::genomeWords(*r.genome) : QStringLiteral("unknown"));
+}
+
+std::u16string genomeOf(const LifeRecord& record) { return record.genome ? *record.genome : std::u16string(); }
+
+/// The cell of the organism with this id in the world, if it lives there.
+std::optional<CellPosition> cellOf(const Simulation& sim, uint64_t id) {
+  const std::vector<uint64_t>& ids = sim.lineage.idOfCell;
+  const auto at = id == 0 ? ids.end() : std::find(ids.begin(), ids.end(), id);
+  if (at == ids.end()) return std::nullopt;
+  const int cell = int(at - ids.begin());
+  return CellPosition{cell % kWorldWidth, cell / kWorldWidth};
 }
 
 /// A small square of a colour in rich text, for the legend of the gene table's highlights.
@@ -94,32 +120,15 @@ OrganismInspector::OrganismInspector(Simulation& sim, QWidget* parent) : QWidget
 
   auto* columns = new QHBoxLayout;
   auto* record = new QFormLayout;
-  for (const char* name : {"Position", "Kind", "Age / lifespan", "Vitality", "Food / capacity", "Nutrients (r, g, b)",
-                           "Body size", "Body length", "Motility", "Speed", "Heading"})
-    addField(record, QString::fromLatin1(name));
+  for (const char* name : kLifeFields) addField(record, QString::fromLatin1(name));
   auto* traits = new QFormLayout;
   for (const char* name : {"Body", "Display", "Food preference", "Mate preference"}) addSwatch(traits, QString::fromLatin1(name));
-  for (const char* name : {"Mate-seeking age", "Mating age", "Cloning age", "Cloning", "Food floors (mate, clone)",
-                           "Feeler angles", "Gene wait", "Read position"})
-    addField(traits, QString::fromLatin1(name));
+  for (const char* name : kTraitFields) addField(traits, QString::fromLatin1(name));
   columns->addLayout(record);
   columns->addLayout(traits);
   layout->addLayout(columns);
   addAncestry(layout);
-
-  genes_ = new QTableWidget(0, 5, this);
-  genes_->setHorizontalHeaderLabels({QStringLiteral("Position"), QStringLiteral("Code units"),
-                                     QStringLiteral("Operation"), QStringLiteral("Argument"),
-                                     QStringLiteral("Effect")});
-  genes_->verticalHeader()->setVisible(false);
-  genes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  genes_->setSelectionMode(QAbstractItemView::NoSelection);
-  genes_->horizontalHeader()->setStretchLastSection(true);
-  layout->addWidget(genes_, 1);
-  legend_ = new QLabel(this);
-  legend_->setTextFormat(Qt::RichText);
-  legend_->setVisible(false);
-  layout->addWidget(legend_);
+  addGenomePage(layout);
 
   auto* buttons = new QHBoxLayout;
   copyGenome_ = new QPushButton(QStringLiteral("Copy genome"), this);
@@ -130,11 +139,39 @@ OrganismInspector::OrganismInspector(Simulation& sim, QWidget* parent) : QWidget
   layout->addLayout(buttons);
   connect(copyGenome_, &QPushButton::clicked, this, &OrganismInspector::copyGenomeToClipboard);
   connect(placeCopy_, &QPushButton::clicked, this, [this] {
-    if (showing_ && placeCopyRequested) placeCopyRequested(shown_.genome);
+    if ((showing_ || showingRecord()) && placeCopyRequested) placeCopyRequested(shown_.genome);
   });
   copyGenome_->setEnabled(false);
   placeCopy_->setEnabled(false);
-  resize(640, 760);
+  resize(720, 820);
+}
+
+// The gene table and the line of descent share the window's lower half as two pages.
+void OrganismInspector::addGenomePage(QVBoxLayout* layout) {
+  pages_ = new QTabWidget(this);
+  auto* genome = new QWidget(pages_);
+  auto* genomeLayout = new QVBoxLayout(genome);
+  genomeLayout->setContentsMargins(0, 0, 0, 0);
+  genes_ = new QTableWidget(0, 5, genome);
+  genes_->setHorizontalHeaderLabels({QStringLiteral("Position"), QStringLiteral("Code units"),
+                                     QStringLiteral("Operation"), QStringLiteral("Argument"),
+                                     QStringLiteral("Effect")});
+  genes_->verticalHeader()->setVisible(false);
+  genes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  genes_->setSelectionMode(QAbstractItemView::NoSelection);
+  genes_->horizontalHeader()->setStretchLastSection(true);
+  genomeLayout->addWidget(genes_, 1);
+  legend_ = new QLabel(genome);
+  legend_->setTextFormat(Qt::RichText);
+  legend_->setVisible(false);
+  genomeLayout->addWidget(legend_);
+  pages_->addTab(genome, QStringLiteral("Genome"));
+  ancestry_ = new AncestryPanel(sim_, pages_);
+  ancestry_->openRequested = [this](uint64_t id) {
+    if (!showRecordOf(id)) setNote(QStringLiteral("#%1 is no longer in the genealogy.").arg(id));
+  };
+  pages_->addTab(ancestry_, QStringLiteral("Line of descent"));
+  layout->addWidget(pages_, 1);
 }
 
 void OrganismInspector::addAncestry(QVBoxLayout* layout) {
@@ -189,10 +226,12 @@ void OrganismInspector::addSwatch(QFormLayout* form, const QString& name) {
 void OrganismInspector::inspect(int column, int row) {
   column = std::clamp(column, 0, kWorldWidth - 1);
   row = std::clamp(row, 0, kWorldHeight - 1);
+  recordId_ = 0;
   if (!cellAtIndex(sim_, column, row).isAlive()) {
     sim_.observation.followed = {};
     showing_ = false;
     status_->setText(kNoOrganism);
+    ancestry_->showLineOf(0);
     return;
   }
   followOrganism(sim_, column, row);
@@ -203,29 +242,79 @@ void OrganismInspector::inspect(int column, int row) {
   tableGenePos_ = -1;
   parentRecord_->clear();
   parentRecord_->setVisible(false);
+  ancestry_->showLineOf(sim_.observation.followed.organismId);
   refresh();
 }
 
+bool OrganismInspector::showRecordOf(uint64_t id) {
+  const LifeRecord* record = lineageOf(sim_, id);
+  if (!record) return false;
+  if (const std::optional<CellPosition> cell = record->alive() ? cellOf(sim_, id) : std::nullopt) {
+    inspect(cell->column, cell->row);
+    return true;
+  }
+  sim_.observation.followed = {};
+  showing_ = false;
+  recordId_ = id;
+  identity_ = Identity{record->id, record->bornAtTick, genomeOf(*record)};
+  shown_ = LifeCell{};
+  shown_.genome = genomeOf(*record);
+  parentRecord_->clear();
+  parentRecord_->setVisible(false);
+  showKeptRecord(*record);
+  showAncestry();
+  showGenome();
+  ancestry_->showLineOf(id);
+  copyGenome_->setEnabled(true);
+  placeCopy_->setEnabled(true);
+  return true;
+}
+
+uint64_t OrganismInspector::shownId() const {
+  if (showingRecord()) return recordId_;
+  return showing_ ? sim_.observation.followed.organismId : 0;
+}
+
+void OrganismInspector::showKeptRecordStatus(const LifeRecord& record) {
+  status_->setText(QStringLiteral("Record of #%1 in the genealogy: %2").arg(record.id).arg(fateText(record)));
+}
+
+void OrganismInspector::showKeptRecord(const LifeRecord& record) {
+  showKeptRecordStatus(record);
+  for (const char* name : kLifeFields) fields_[QString::fromLatin1(name)]->setText(kUnknown);
+  for (const char* name : kTraitFields) fields_[QString::fromLatin1(name)]->setText(kUnknown);
+  fields_[QStringLiteral("Kind")]->setText(kindText(record.animal));
+  for (const char* name : kLifeSwatches) {
+    paintSwatch(QString::fromLatin1(name), palette().color(QPalette::Window));
+    fields_[QString::fromLatin1(name)]->setText(kUnknown);
+  }
+  const QColor display = packedColour(record.displayColour);
+  paintSwatch(QStringLiteral("Display"), display);
+  fields_[QStringLiteral("Display")]->setText(triple(display.red(), display.green(), display.blue()));
+}
+
 void OrganismInspector::worldReplaced(bool newWorld) {
-  if (!showing_) return;
+  if (!showing_ && !showingRecord()) return;
   const LifeRecord* record = identity_ && !newWorld ? lineageOf(sim_, identity_->id) : nullptr;
-  const bool same = record && record->alive() && record->bornAtTick == identity_->bornAtTick &&
-                    (record->genome ? *record->genome : std::u16string()) == identity_->genome;
-  const std::vector<uint64_t>& ids = sim_.lineage.idOfCell;
-  const auto cell = same ? std::find(ids.begin(), ids.end(), identity_->id) : ids.end();
-  if (cell == ids.end()) {
+  const bool sameLife = record && record->bornAtTick == identity_->bornAtTick && genomeOf(*record) == identity_->genome;
+  // A followed organism is followed on where it lives; a kept record is shown on wherever the
+  // new world's genealogy keeps it.
+  const bool found = sameLife && (showingRecord() || (record->alive() && cellOf(sim_, record->id)));
+  if (!found) {
     sim_.observation.followed = {};
     showing_ = false;
+    recordId_ = 0;
+    ancestry_->showLineOf(0);
     status_->setText(identity_ ? QStringLiteral("The world was replaced: organism %1 does not live in it.").arg(identity_->id)
                                : QStringLiteral("The world was replaced: the organism shown does not live in it."));
     copyGenome_->setEnabled(false);
     placeCopy_->setEnabled(false);
     return;
   }
-  const auto index = int(cell - ids.begin());
   const uint64_t id = identity_->id;
-  inspect(index % kWorldWidth, index / kWorldWidth);
-  setNote(QStringLiteral("The world was replaced; organism %1 lives in it.").arg(id));
+  showRecordOf(id);
+  setNote(showingRecord() ? QStringLiteral("The world was replaced; its genealogy keeps organism %1.").arg(id)
+                          : QStringLiteral("The world was replaced; organism %1 lives in it.").arg(id));
 }
 
 void OrganismInspector::setNote(const QString& text) {
@@ -234,6 +323,13 @@ void OrganismInspector::setNote(const QString& text) {
 }
 
 void OrganismInspector::refresh() {
+  if (showingRecord()) {
+    // Its death may come, or its record go with its last descendant.
+    if (const LifeRecord* record = shownRecord()) showKeptRecordStatus(*record);
+    showAncestry();
+    ancestry_->refresh();
+    return;
+  }
   const FollowedOrganism& followed = sim_.observation.followed;
   if (!showing_ || !followed.following) return;
   const LifeCell& cell = cellAtIndex(sim_, followed.column, followed.row);
@@ -248,6 +344,7 @@ void OrganismInspector::refresh() {
   showRecord();
   showAncestry();
   showGenome();
+  ancestry_->refresh();
   copyGenome_->setEnabled(true);
   placeCopy_->setEnabled(true);
 }
@@ -294,7 +391,8 @@ void OrganismInspector::paintSwatch(const QString& name, const QColor& colour) {
   swatch->setPalette(palette);
 }
 
-const LifeRecord* OrganismInspector::followedRecord() const {
+const LifeRecord* OrganismInspector::shownRecord() const {
+  if (showingRecord()) return lineageOf(sim_, recordId_);
   const FollowedOrganism& f = sim_.observation.followed;
   const LifeRecord* record = lineageOf(sim_, f.organismId);
   // A new world starts a new genealogy whose ids begin again: a record of another life than the
@@ -304,14 +402,14 @@ const LifeRecord* OrganismInspector::followedRecord() const {
 }
 
 const LifeRecord* OrganismInspector::parentRecord(int index) const {
-  const LifeRecord* record = followedRecord();
+  const LifeRecord* record = shownRecord();
   return record ? lineageOf(sim_, record->parents[std::size_t(index)]) : nullptr;
 }
 
 void OrganismInspector::showAncestry() {
   const auto set = [this](const char* name, const QString& text) { fields_[QString::fromLatin1(name)]->setText(text); };
-  const uint64_t id = sim_.observation.followed.organismId;
-  const LifeRecord* record = followedRecord();
+  const uint64_t id = showingRecord() ? recordId_ : sim_.observation.followed.organismId;
+  const LifeRecord* record = shownRecord();
   for (QPushButton* button : parentButtons_) button->setVisible(false);
   paintSwatch(QStringLiteral("Species"), palette().color(QPalette::Window));
   if (!record) {
@@ -344,14 +442,9 @@ void OrganismInspector::showParent(int index) {
   if (index < 0 || index > 1) return;
   const LifeRecord* parent = parentRecord(index);
   if (!parent) return;
-  if (parent->alive()) {
-    const std::vector<uint64_t>& ids = sim_.lineage.idOfCell;
-    const auto at = std::find(ids.begin(), ids.end(), parent->id);
-    if (at != ids.end()) {
-      const int cell = int(at - ids.begin());
-      inspect(cell % kWorldWidth, cell / kWorldWidth);
-      return;
-    }
+  if (const std::optional<CellPosition> cell = parent->alive() ? cellOf(sim_, parent->id) : std::nullopt) {
+    inspect(cell->column, cell->row);
+    return;
   }
   parentRecord_->setText(QStringLiteral("Parent ") + recordText(*parent));
   parentRecord_->setVisible(true);
@@ -363,12 +456,15 @@ QColor OrganismInspector::differenceColour(int index) {
 }
 
 void OrganismInspector::showGenome() {
-  const uint64_t organism = sim_.observation.followed.organismId;
+  const uint64_t organism = shownId();
   if (shown_.genome == tableGenome_ && shown_.genePos == tableGenePos_ && organism == tableOrganism_) return;
   tableGenome_ = shown_.genome;
   tableGenePos_ = shown_.genePos;
   tableOrganism_ = organism;
-  const std::vector<GeneRow> rows = geneTable(shown_.genome, shown_.genePos);
+  std::vector<GeneRow> rows = geneTable(shown_.genome, shown_.genePos);
+  // A kept record was never expressed: no gene is next.
+  if (showingRecord())
+    for (GeneRow& row : rows) row.next = false;
   markDifferences(rows);
   genes_->setRowCount(int(rows.size()));
   const QBrush nextBrush(QColor(255, 236, 140));
@@ -418,12 +514,7 @@ void OrganismInspector::markDifferences(const std::vector<GeneRow>& rows) {
 QString OrganismInspector::genomeWords(const std::u16string& genome) {
   const std::vector<GeneRow> rows = geneTable(genome, 0);
   QStringList words;
-  for (std::size_t i = 0; i < rows.size() && i < kMostGenesInWords; ++i) {
-    const GeneOperationInfo op = geneOperation(rows[i].operation);
-    const std::string effect = geneEffectText(rows[i].operation, rows[i].operand);
-    words << QString::fromLatin1(op.name.data(), qsizetype(op.name.size())) +
-                 (effect.empty() ? QString() : QLatin1Char(' ') + QString::fromStdString(effect));
-  }
+  for (std::size_t i = 0; i < rows.size() && i < kMostGenesInWords; ++i) words << geneWords(rows[i]);
   if (rows.size() > kMostGenesInWords) words << QStringLiteral("… %1 more genes").arg(rows.size() - kMostGenesInWords);
   return words.isEmpty() ? QStringLiteral("no genes") : words.join(QStringLiteral("; "));
 }
@@ -435,7 +526,7 @@ QString OrganismInspector::genomeText(const std::u16string& genome) {
 }
 
 void OrganismInspector::copyGenomeToClipboard() {
-  if (showing_) QApplication::clipboard()->setText(genomeText(shown_.genome));
+  if (showing_ || showingRecord()) QApplication::clipboard()->setText(genomeText(shown_.genome));
 }
 
 QString OrganismInspector::status() const { return status_->text(); }

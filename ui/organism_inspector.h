@@ -1,8 +1,10 @@
 #pragma once
 // The window "Organism": one organism's record, its colours as swatches, its ancestry (parents,
-// generation, species) and its genome decoded gene by gene, with the genes in which it differs
-// from its parents highlighted. It follows the organism across its moves while it lives, shows the
-// last record seen once it has died, and offers its genome for copying and for placing a newborn.
+// generation, species, its line of descent and living descendants) and its genome decoded gene by
+// gene, with the genes in which it differs from its parents highlighted. It follows the organism
+// across its moves while it lives, shows the last record seen once it has died, and offers its
+// genome for copying and for placing a newborn. It also shows an organism that is not in the
+// world from what the genealogy keeps of it: a dead ancestor, or one picked up.
 
 #include "core/cell.h"
 
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class AncestryPanel;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -51,6 +54,14 @@ public:
 
   /// A parent's button was pressed: a living parent is inspected, a dead one's record is shown.
   void showParent(int index);
+  /// Shows the organism with this lifetime id: inspected and followed when it lives in the world,
+  /// otherwise its record as the genealogy keeps it. False, changing nothing, when the genealogy
+  /// holds no record of it.
+  bool showRecordOf(uint64_t id);
+  /// The lifetime id of the organism shown (followed, or its record), 0 for none.
+  uint64_t shownId() const;
+  /// Whether a record from the genealogy is shown rather than an organism followed in the world.
+  bool showingRecord() const { return recordId_ != 0; }
 
   /// "Place copy" was pressed: the next left click in the view should place this genome.
   std::function<void(const std::u16string& genome)> placeCopyRequested;
@@ -62,6 +73,8 @@ public:
   QPushButton* copyGenomeButton() const { return copyGenome_; }
   QPushButton* placeCopyButton() const { return placeCopy_; }
   QPushButton* parentButton(int index) const { return parentButtons_[std::size_t(index)]; }
+  AncestryPanel* ancestryPanel() const { return ancestry_; }
+  class QTabWidget* pages() const { return pages_; }
   /// The colour that marks the genes differing from parent 0, parent 1 or both (index 2).
   static QColor differenceColour(int index);
   /// Which parents each row of the gene table differs from: bit 0 the first, bit 1 the second.
@@ -72,19 +85,25 @@ private:
   void addSwatch(class QFormLayout* form, const QString& name);
   void addAncestry(class QVBoxLayout* layout);
   void showRecord();
+  /// What the genealogy keeps of the record shown: its kind and display colour; the rest is known
+  /// only of an organism in the world.
+  void showKeptRecord(const LifeRecord& record);
+  void showKeptRecordStatus(const LifeRecord& record);
+  void addGenomePage(class QVBoxLayout* layout);
   void showAncestry();
   void markDifferences(const std::vector<struct GeneRow>& rows);
   void paintSwatch(const QString& name, const QColor& colour);
   void showGenome();
-  /// The records of the followed organism and its parents (nullptr where there is none).
-  const LifeRecord* followedRecord() const;
+  /// The records of the organism shown and its parents (nullptr where there is none).
+  const LifeRecord* shownRecord() const;
   const LifeRecord* parentRecord(int index) const;
   void setSwatch(const QString& name, int red, int green, int blue);
   void copyGenomeToClipboard();
 
   Simulation& sim_;
   LifeCell shown_;           ///< the record last read, kept after death
-  bool showing_ = false;
+  bool showing_ = false;     ///< an organism in the world is followed
+  uint64_t recordId_ = 0;    ///< the id whose kept record is shown instead, 0 for none
   std::u16string tableGenome_;
   int32_t tableGenePos_ = -1;
   QLabel* status_;
@@ -106,4 +125,6 @@ private:
   std::optional<Identity> identity_;
   QPushButton* copyGenome_;
   QPushButton* placeCopy_;
+  class QTabWidget* pages_;
+  AncestryPanel* ancestry_;
 };

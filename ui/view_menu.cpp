@@ -2,7 +2,9 @@
 
 #include "core/population_csv.h"
 #include "core/world.h"
+#include "render/organism_stroke.h"
 #include "ui/drawing_scale.h"
+#include "ui/find_organism.h"
 #include "ui/organism_inspector.h"
 #include "ui/organism_pick.h"
 #include "ui/pointer_actions.h"
@@ -10,6 +12,8 @@
 #include "ui/run_control.h"
 #include "ui/species_highlight.h"
 #include "ui/species_window.h"
+#include "ui/text_input_dialogs.h"
+#include "ui/view_marks.h"
 #include "ui/view_painter.h"
 #include "ui/world_view.h"
 
@@ -31,13 +35,16 @@ constexpr std::chrono::milliseconds kFastGraphUpdateInterval{500};
 
 ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, ViewPainter& painter, WorldView& view)
     : QObject(&window), window_(window), sim_(sim), run_(run), painter_(painter), view_(view),
-      highlight_(std::make_unique<SpeciesHighlight>(sim, painter)) {
+      highlight_(std::make_unique<SpeciesHighlight>(sim, painter)),
+      ownDialogs_(std::make_unique<QtTextInputDialogs>(&window)), dialogs_(ownDialogs_.get()) {
   menu = window.menuBar()->addMenu(QStringLiteral("&View"));
   menu->setObjectName(QStringLiteral("mView"));
   populationGraphItem = menu->addAction(QStringLiteral("Population &Graph"));
   populationGraphItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   inspectItem = menu->addAction(QStringLiteral("&Inspect"));
   inspectItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  findOrganismItem = menu->addAction(QStringLiteral("Find &Organism…"));
+  findOrganismItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   speciesItem = menu->addAction(QStringLiteral("&Species"));
   speciesItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   timelineItem = menu->addAction(QStringLiteral("&Timeline"));
@@ -48,12 +55,13 @@ ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, 
   exportItem = menu->addAction(QStringLiteral("&Export Statistics…"));
   connect(populationGraphItem, &QAction::triggered, this, &ViewMenu::showPopulationGraph);
   connect(inspectItem, &QAction::triggered, this, &ViewMenu::startInspecting);
+  connect(findOrganismItem, &QAction::triggered, this, &ViewMenu::findOrganism);
   connect(speciesItem, &QAction::triggered, this, &ViewMenu::showSpeciesWindow);
   connect(colourBySpeciesItem, &QAction::toggled, this, [this](bool on) {
     painter_.setColourBySpecies(on);
     if (viewChanged) viewChanged();
   });
-  view_.overlayRings = [this] { return highlight_->rings(); };
+  view_.paintOverlay = [this](QPainter& painter) { paintMarks(painter); };
   connect(exportItem, &QAction::triggered, this, &ViewMenu::exportFromMenu);
   askExportPath = [this] {
     return QFileDialog::getSaveFileName(&window_, QStringLiteral("Export Statistics"), QStringLiteral("population.csv"),
@@ -71,6 +79,7 @@ void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
   // A fast run draws the view only now and then; the windows beside it follow its drawings.
   if (!viewDrawn) return;
   if (highlight_->species() != 0) highlight_->readMembers();  // as the view now shows them
+  readFoundMark();
   const bool graphVisible = graph_ && graph_->isVisible();
   const bool speciesVisible = speciesWindow_ && speciesWindow_->isVisible();
   if ((graphVisible || speciesVisible) && graphUpdateDue()) {
@@ -98,6 +107,8 @@ void ViewMenu::showReplacedWorld() {
   // Another world's species share the ids but nothing else: the choice goes.
   if (speciesWindow_) speciesWindow_->selectSpecies(0);
   highlightSpecies(0);
+  foundId_ = 0;
+  foundMark_.reset();
   if (speciesWindow_ && speciesWindow_->isVisible()) speciesWindow_->refresh();
   samplesSinceGraphUpdate_ = 0;
 }
@@ -157,7 +168,7 @@ OrganismInspector& ViewMenu::ensureInspector() {
     inspector_->placeCopyRequested = [this](const std::u16string& genome) {
       pendingCopy_ = genome;
       releaseId(sim_, pendingCopyParent_);
-      pendingCopyParent_ = sim_.observation.followed.organismId;
+      pendingCopyParent_ = inspector_->shownId();
       holdId(sim_, pendingCopyParent_);  // its ancestry stays in the genealogy until placed
       nextLeftClick_ = NextLeftClick::PlaceCopy;
       inspector_->setNote(QStringLiteral("Left click an empty place in the view to put the copy down."));
@@ -182,6 +193,54 @@ void ViewMenu::inspectAt(QPointF pixel) {
   }
   inspector.setNote({});
   inspector.inspect(found->column, found->row);
+}
+
+void ViewMenu::findOrganism() {
+  const uint64_t last = sim_.lineage.lastId;
+  const QString question = last == 0 ? QStringLiteral("The id of an organism, as the Organism window shows it:")
+                                     : QStringLiteral("The id of an organism, as the Organism window shows it (1 to %1):").arg(last);
+  QString prompt = question;
+  for (;;) {
+    const QString typed = dialogs_->askText(QStringLiteral("Find Organism"), prompt, QString());
+    if (typed.trimmed().isEmpty()) return;
+    const OrganismIdAnswer answer = readOrganismId(sim_, typed);
+    if (answer.error.isEmpty()) {
+      OrganismInspector& inspector = ensureInspector();
+      inspector.setNote({});
+      inspector.showRecordOf(answer.id);
+      foundId_ = inspector.showingRecord() ? 0 : answer.id;
+      readFoundMark();
+      view_.update();
+      return;
+    }
+    prompt = answer.error + QStringLiteral("\r\n\r\n") + question;
+  }
+}
+
+uint64_t ViewMenu::markedOrganism() const {
+  const FollowedOrganism& followed = sim_.observation.followed;
+  const bool stillShown = inspector_ && inspector_->isVisible() && followed.following && !followed.died &&
+                          followed.organismId == foundId_;
+  return foundId_ != 0 && stillShown ? foundId_ : 0;
+}
+
+void ViewMenu::readFoundMark() {
+  foundMark_.reset();
+  if (markedOrganism() == 0) return;
+  const FollowedOrganism& followed = sim_.observation.followed;
+  if (const Sketch* sketch = sim_.liveList.sketchAt(followed.column, followed.row); sketch && sketch->alive())
+    foundMark_ = FoundMark{{followed.column, followed.row}, *sketch};
+}
+
+void ViewMenu::paintMarks(QPainter& painter) {
+  ViewMarks marks;
+  const QColor colour(complementColour(view_.backgroundColour()));
+  highlight_->addMarks(marks, colour);
+  if (foundMark_ && markedOrganism() != 0) {
+    const float x = float(foundMark_->cell.column), y = float(foundMark_->cell.row);
+    if (insideActiveWindow(sim_, x, y)) addSight(marks, organismStroke(sim_, painter_.drawingScale(), x, y, foundMark_->sketch), colour);
+  }
+  paintViewMarks(painter, view_.size(), marks);
 }
 
 void ViewMenu::placeCopyAt(QPointF pixel) {

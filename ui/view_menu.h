@@ -1,9 +1,12 @@
 #pragma once
 // The View menu beside the window as designed: the population graph, the organism inspector,
-// the species window with its marks in the view, colour by species and the export of the sampled
-// statistics. Unused, it changes nothing of the window's behaviour; only the sampling runs
+// finding an organism by id, the species window with its marks in the view, colour by species and
+// the export of the sampled statistics. Unused, it changes nothing of the window's behaviour; only the sampling runs
 // always, reading the counters after each scheduled repaint into the world's own history (which
 // its world file keeps).
+
+#include "core/sketch.h"
+#include "ui/organism_pick.h"
 
 #include <QObject>
 #include <QPointF>
@@ -19,6 +22,7 @@
 class QAction;
 class QMainWindow;
 class QMenu;
+class QPainter;
 class OrganismInspector;
 class PopulationHistory;
 struct PopulationSample;
@@ -26,6 +30,7 @@ class PopulationGraph;
 class RunControl;
 class SpeciesHighlight;
 class SpeciesWindow;
+class TextInputDialogs;
 class ViewPainter;
 class WorldView;
 struct Simulation;
@@ -41,6 +46,7 @@ public:
   QMenu* menu;
   QAction* populationGraphItem;  ///< Ctrl+G
   QAction* inspectItem;
+  QAction* findOrganismItem;  ///< Ctrl+F
   QAction* speciesItem;
   QAction* timelineItem;  ///< opens the Timeline, which the window's time machine shows
   QAction* colourBySpeciesItem;  ///< checkable, off at the start
@@ -71,6 +77,16 @@ public:
   void startInspecting();
   /// Inspects the organism drawn at a pixel of the view, if any.
   void inspectAt(QPointF pixel);
+  /// Asks for an id and shows that organism: inspected and marked in the view when it lives
+  /// there, otherwise its record. A text that names no kept record is asked again, after a
+  /// sentence that says why; an empty answer cancels.
+  void findOrganism();
+  /// Where Find Organism asks; by default real dialogs.
+  void setDialogs(TextInputDialogs& dialogs) { dialogs_ = &dialogs; }
+  /// The organism found by id that the view marks now, 0 for none.
+  uint64_t markedOrganism() const;
+  /// Paints the marks over the view: the chosen species' members and the organism found.
+  void paintMarks(QPainter& painter);
   /// Writes the sampled series to a file; false (with a reason in `error`) when it cannot.
   bool exportStatistics(const QString& path, QString* error = nullptr);
   /// Where the export goes; by default a save dialog. An empty answer cancels.
@@ -95,6 +111,8 @@ private:
   void updateGraph();
   void highlightSpecies(uint32_t species);
   void placeCopyAt(QPointF pixel);
+  /// Notes where the organism found lies as the view has just drawn it.
+  void readFoundMark();
 
   QMainWindow& window_;
   Simulation& sim_;
@@ -110,4 +128,12 @@ private:
   NextLeftClick nextLeftClick_ = NextLeftClick::Window;
   std::optional<std::u16string> pendingCopy_;
   uint64_t pendingCopyParent_ = 0;  ///< the lifetime id of the organism copied
+  std::unique_ptr<TextInputDialogs> ownDialogs_;
+  TextInputDialogs* dialogs_;
+  uint64_t foundId_ = 0;  ///< the organism Find Organism found in the world, while inspected
+  struct FoundMark {
+    CellPosition cell;
+    Sketch sketch;  ///< as the view drew it
+  };
+  std::optional<FoundMark> foundMark_;
 };

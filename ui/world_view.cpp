@@ -4,14 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-constexpr int kRingPixels = 2;  ///< wide enough to see among the strokes
-
-/// The frame's colour: the background's complement, which shows against any background.
-QRgb frameColour(QRgb background) {
+QRgb complementColour(QRgb background) {
   return qRgb(255 - qRed(background), 255 - qGreen(background), 255 - qBlue(background));
 }
-}  // namespace
 
 WorldView::WorldView(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -47,12 +42,9 @@ void WorldView::fitPicture() {
 void WorldView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, picture_);
-  painter.setPen(QPen(QColor(frameColour(background_)), kRingPixels));
-  if (overlayRings) {
-    for (const ViewRing& ring : overlayRings()) painter.drawEllipse(ring.centre, ring.radius, ring.radius);
-  }
+  if (paintOverlay) paintOverlay(painter);
   if (!borderSingle_) return;
-  painter.setPen(QColor(frameColour(background_)));
+  painter.setPen(QColor(complementColour(background_)));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

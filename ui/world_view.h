@@ -1,6 +1,6 @@
 #pragma once
 // The world view `picLife`: a widget that shows a persistent picture. Drawing goes into the
-// picture; painting only copies it to the screen, with any rings of the overlay over it;
+// picture; painting only copies it to the screen, with any marks of the overlay over it;
 // clearing fills it with the background.
 
 #include <QImage>
@@ -9,11 +9,17 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
+
 /// A ring painted over the view's picture, in pixels of the view.
 struct ViewRing {
   QPointF centre;
   double radius = 0;
 };
+
+/// The background's complement, which shows against any background: the colour of the view's
+/// frame and of the marks over it.
+QRgb complementColour(QRgb background);
 
 class WorldView : public QWidget {
   Q_OBJECT
@@ -38,9 +44,9 @@ public:
   void setBorderSingle(bool single);
   bool borderSingle() const { return borderSingle_; }
 
-  /// The rings to paint over the picture, asked at each paint (a chosen species' members); they
-  /// never go into the picture. May be empty.
-  std::function<std::vector<ViewRing>()> overlayRings;
+  /// Paints over the picture at each paint (the marks of a chosen species and of the organism
+  /// found); nothing of it goes into the picture. May be empty.
+  std::function<void(QPainter&)> paintOverlay;
 
   /// Key and mouse handlers of the window; either may be empty.
   std::function<void(QKeyEvent*)> keyDown;

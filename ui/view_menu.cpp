@@ -5,6 +5,7 @@
 #include "ui/drawing_scale.h"
 #include "ui/organism_inspector.h"
 #include "ui/organism_pick.h"
+#include "ui/phylogeny_window.h"
 #include "ui/pointer_actions.h"
 #include "ui/population_graph.h"
 #include "ui/run_control.h"
@@ -40,6 +41,8 @@ ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, 
   inspectItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
   speciesItem = menu->addAction(QStringLiteral("&Species"));
   speciesItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  phylogenyItem = menu->addAction(QStringLiteral("&Phylogeny"));
+  phylogenyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   timelineItem = menu->addAction(QStringLiteral("&Timeline"));
   timelineItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   colourBySpeciesItem = menu->addAction(QStringLiteral("&Colour by Species"));
@@ -49,6 +52,7 @@ ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, 
   connect(populationGraphItem, &QAction::triggered, this, &ViewMenu::showPopulationGraph);
   connect(inspectItem, &QAction::triggered, this, &ViewMenu::startInspecting);
   connect(speciesItem, &QAction::triggered, this, &ViewMenu::showSpeciesWindow);
+  connect(phylogenyItem, &QAction::triggered, this, &ViewMenu::showPhylogeny);
   connect(colourBySpeciesItem, &QAction::toggled, this, [this](bool on) {
     painter_.setColourBySpecies(on);
     if (viewChanged) viewChanged();
@@ -73,9 +77,11 @@ void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
   if (highlight_->species() != 0) highlight_->readMembers();  // as the view now shows them
   const bool graphVisible = graph_ && graph_->isVisible();
   const bool speciesVisible = speciesWindow_ && speciesWindow_->isVisible();
-  if ((graphVisible || speciesVisible) && graphUpdateDue()) {
+  const bool phylogenyVisible = phylogeny_ && phylogeny_->isVisible();
+  if ((graphVisible || speciesVisible || phylogenyVisible) && graphUpdateDue()) {
     if (graphVisible) updateGraph();
     if (speciesVisible) speciesWindow_->refresh();
+    if (phylogenyVisible) phylogeny_->refresh();
     samplesSinceGraphUpdate_ = 0;
     graphUpdated_ = run_.wallTime();
   }
@@ -99,6 +105,7 @@ void ViewMenu::showReplacedWorld() {
   if (speciesWindow_) speciesWindow_->selectSpecies(0);
   highlightSpecies(0);
   if (speciesWindow_ && speciesWindow_->isVisible()) speciesWindow_->refresh();
+  if (phylogeny_) phylogeny_->worldReplaced();
   samplesSinceGraphUpdate_ = 0;
 }
 
@@ -138,11 +145,31 @@ void ViewMenu::showPopulationGraph() {
 void ViewMenu::showSpeciesWindow() {
   if (!speciesWindow_) {
     speciesWindow_ = new SpeciesWindow(sim_, &window_);
-    speciesWindow_->selectionChanged = [this](uint32_t species) { highlightSpecies(species); };
+    speciesWindow_->selectionChanged = [this](uint32_t species) { chooseSpecies(species); };
   }
   speciesWindow_->refresh();
+  speciesWindow_->selectSpecies(highlight_->species());  // chosen meanwhile in the Phylogeny
   speciesWindow_->show();
   speciesWindow_->raise();
+}
+
+void ViewMenu::showPhylogeny() {
+  if (!phylogeny_) {
+    phylogeny_ = new PhylogenyWindow(sim_, &window_);
+    phylogeny_->speciesClicked = [this](uint32_t species) { chooseSpecies(species); };
+  }
+  phylogeny_->refresh();
+  phylogeny_->setSelectedSpecies(highlight_->species());
+  phylogeny_->show();
+  phylogeny_->raise();
+}
+
+void ViewMenu::chooseSpecies(uint32_t species) {
+  highlightSpecies(species);
+  // A hidden Species window's table is not kept up to date; it takes the choice when shown.
+  if (speciesWindow_ && speciesWindow_->isVisible() && speciesWindow_->selectedSpecies() != species)
+    speciesWindow_->selectSpecies(species);
+  if (phylogeny_) phylogeny_->setSelectedSpecies(species);
 }
 
 void ViewMenu::highlightSpecies(uint32_t species) {

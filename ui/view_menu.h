@@ -20,6 +20,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class OrganismInspector;
+class PhylogenyWindow;
 class PopulationHistory;
 struct PopulationSample;
 class PopulationGraph;
@@ -42,6 +43,7 @@ public:
   QAction* populationGraphItem;  ///< Ctrl+G
   QAction* inspectItem;
   QAction* speciesItem;
+  QAction* phylogenyItem;  ///< Ctrl+P
   QAction* timelineItem;  ///< opens the Timeline, which the window's time machine shows
   QAction* colourBySpeciesItem;  ///< checkable, off at the start
   QAction* exportItem;
@@ -67,6 +69,10 @@ public:
 
   void showPopulationGraph();
   void showSpeciesWindow();
+  void showPhylogeny();
+  /// Chooses a species (0: none) everywhere it is shown: the view's rings, the Species window
+  /// and the Phylogeny.
+  void chooseSpecies(uint32_t species);
   /// Opens the inspector; the next left click in the view chooses the organism.
   void startInspecting();
   /// Inspects the organism drawn at a pixel of the view, if any.
@@ -80,6 +86,7 @@ public:
   PopulationGraph* graph() const { return graph_; }
   OrganismInspector* inspector() const { return inspector_; }
   SpeciesWindow* speciesWindow() const { return speciesWindow_; }
+  PhylogenyWindow* phylogenyWindow() const { return phylogeny_; }
   const SpeciesHighlight& speciesHighlight() const { return *highlight_; }
   /// The genome the next left click places, if "Place copy" was pressed.
   const std::optional<std::u16string>& pendingCopy() const { return pendingCopy_; }
@@ -103,6 +110,7 @@ private:
   WorldView& view_;
   PopulationGraph* graph_ = nullptr;
   SpeciesWindow* speciesWindow_ = nullptr;
+  PhylogenyWindow* phylogeny_ = nullptr;
   std::unique_ptr<SpeciesHighlight> highlight_;
   uint64_t samplesSinceGraphUpdate_ = 0;
   std::chrono::steady_clock::time_point graphUpdated_{};

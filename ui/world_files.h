@@ -28,6 +28,7 @@ class QMenu;
 class QTimer;
 class RunControl;
 class SeededRandom;
+class WorldExports;
 struct Simulation;
 
 struct WorldFileExtras;
@@ -52,6 +53,7 @@ public:
   QAction* mFileSaveAs;
   QAction* mFileOpen;
   QAction* mFileReopen;  ///< "Reopen Last Session", enabled while there is one
+  WorldExports* exports;  ///< the Export submenu
   QAction* mFileQuit;
 
   /// Runs after a file's world replaced the running one, for the window to show it.

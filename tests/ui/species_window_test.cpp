@@ -16,6 +16,7 @@
 #include "tests/support/genome_units.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTimer>
@@ -374,5 +375,77 @@ TEST_F(SpeciesView, TheWindowAndItsChoiceComeAndGoWhileTheWorldRuns) {
     const auto violation = findInvariantViolation(f.sim, false);
     ASSERT_FALSE(violation) << *violation << " after round " << round;
   }
+}
+}  // namespace
+
+namespace {
+TEST_F(SpeciesView, TheParentColumnNamesTheParentSpeciesAndAClickOnItGoesThere) {
+  runWorld(300, 40, 400);
+  view().showSpeciesWindow();
+  QTableWidget& table = *window().table();
+  int childRow = -1;
+  for (int row = 0; row < table.rowCount() && childRow < 0; ++row)
+    if (speciesById(f.sim, speciesInRow(row))->parent != 0) childRow = row;
+  ASSERT_GE(childRow, 0) << "no living species branched from another";
+  const Species& child = *speciesById(f.sim, speciesInRow(childRow));
+  EXPECT_EQ(cellText(childRow, SpeciesWindow::Parent), QString::fromStdString(speciesName(child.parent)));
+  for (int row = 0; row < table.rowCount(); ++row) {
+    const uint32_t parent = speciesById(f.sim, speciesInRow(row))->parent;
+    EXPECT_EQ(cellText(row, SpeciesWindow::Parent), parent ? QString::fromStdString(speciesName(parent)) : QString());
+  }
+
+  const QRect cell = table.visualItemRect(table.item(childRow, SpeciesWindow::Parent));
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  EXPECT_EQ(window().selectedSpecies(), child.parent);
+  EXPECT_EQ(view().speciesHighlight().species(), child.parent);
+  // An extinct parent is listed to be gone to.
+  EXPECT_EQ(window().showsExtinct(), speciesById(f.sim, child.parent)->extinctAtTick.has_value());
+  const int parentRow = window().rowOf(child.parent);
+  ASSERT_GE(parentRow, 0);
+  EXPECT_TRUE(table.item(parentRow, SpeciesWindow::Name)->isSelected());
+}
+
+TEST_F(SpeciesView, ShowExtinctListsTheExtinctSpeciesGreyedWithWhenTheyDiedOut) {
+  runWorld(300, 40, 400);
+  view().showSpeciesWindow();
+  QTableWidget& table = *window().table();
+  const int living = int(livingSpecies().size());
+  const int founded = int(f.sim.lineage.species.all.size());
+  ASSERT_LT(living, founded) << "a run this long has lost species";
+  EXPECT_EQ(table.rowCount(), living);
+  EXPECT_TRUE(table.isColumnHidden(SpeciesWindow::ExtinctAt));
+
+  window().showExtinctBox()->click();
+  ASSERT_TRUE(window().showsExtinct());
+  EXPECT_EQ(table.rowCount(), founded);
+  EXPECT_FALSE(table.isColumnHidden(SpeciesWindow::ExtinctAt));
+  const QColor grey = window().palette().color(QPalette::Disabled, QPalette::Text);
+  for (const Species& s : f.sim.lineage.species.all) {
+    SCOPED_TRACE(speciesName(s.id));
+    const int row = window().rowOf(s.id);
+    ASSERT_GE(row, 0);
+    if (!s.extinctAtTick) {
+      EXPECT_EQ(cellText(row, SpeciesWindow::ExtinctAt), QString());
+      EXPECT_NE(table.item(row, SpeciesWindow::Name)->foreground().color(), grey);
+      continue;
+    }
+    EXPECT_EQ(cellText(row, SpeciesWindow::ExtinctAt),
+              QStringLiteral("%1 (%2)").arg(*s.extinctAtTick).arg(simulatedTimeText(*s.extinctAtTick)));
+    EXPECT_EQ(table.item(row, SpeciesWindow::Name)->foreground().color(), grey);
+    EXPECT_EQ(cellText(row, SpeciesWindow::Plants), QStringLiteral("0"));
+  }
+
+  // An extinct species chosen stays chosen while listed, and goes when the list leaves it out.
+  const Species* extinct = nullptr;
+  for (const Species& s : f.sim.lineage.species.all)
+    if (s.extinctAtTick) extinct = &s;
+  window().selectSpecies(extinct->id);
+  EXPECT_EQ(view().speciesHighlight().species(), extinct->id);
+  window().refresh();
+  EXPECT_EQ(window().selectedSpecies(), extinct->id);
+  window().setShowExtinct(false);
+  EXPECT_EQ(table.rowCount(), living);
+  EXPECT_EQ(window().selectedSpecies(), 0u);
+  EXPECT_EQ(view().speciesHighlight().species(), 0u);
 }
 }  // namespace

@@ -12,6 +12,8 @@
 
 namespace {
 constexpr int kMarginTop = 8, kMarginRight = 14;
+/// The names beside the plot's right edge are at most this long ("Bababa": ids below 343,000).
+const QString kLongestName = QStringLiteral("Wuwuwu");
 constexpr int kTickLength = 4;
 /// The most species with a band of their own: a world of thousands of species shows its largest,
 /// each smaller one inside its nearest such ancestor's band (or the band of the others), so that
@@ -52,21 +54,24 @@ void MullerPlot::layOut() {
 
 void MullerPlot::placeLabels() {
   labels_.assign(layout_.bands.size(), {});
+  const std::size_t columns = layout_.ticks.size();
   for (std::size_t b = 0; b < layout_.bands.size(); ++b) {
     const MullerBand& band = layout_.bands[b];
-    Label& best = labels_[b];
-    for (std::size_t c = 0; c < layout_.ticks.size(); ++c) {
+    Label& label = labels_[b];
+    for (std::size_t c = 0; c < columns; ++c) {
       // The widest stretch of the band's own part here: between its children's bands.
       std::vector<std::pair<double, double>> children;
       for (const MullerBand& child : layout_.bands)
         if (child.parent == band.species && child.upper[c] > child.lower[c]) children.emplace_back(child.lower[c], child.upper[c]);
       std::sort(children.begin(), children.end());
-      double from = band.lower[c];
+      double from = band.lower[c], widest = 0, middle = 0;
       for (std::size_t k = 0; k <= children.size(); ++k) {
         const double to = k < children.size() ? children[k].first : band.upper[c];
-        if (to - from > best.height) best = {c, (from + to) / 2, to - from};
+        if (to - from > widest) widest = to - from, middle = (from + to) / 2;
         if (k < children.size()) from = std::max(from, children[k].second);
       }
+      if (widest > label.height) label.column = c, label.middle = middle, label.height = widest;
+      if (c + 1 == columns && widest > 0) label.endMiddle = middle;
     }
   }
 }
@@ -84,7 +89,8 @@ QRect MullerPlot::plotArea() const {
   const QFontMetrics metrics = fontMetrics();
   const int left = metrics.horizontalAdvance(QStringLiteral("100%")) + metrics.height() + 2 * kTickLength + 4;
   const int bottom = timeAxisHeight(metrics);
-  return rect().adjusted(left, kMarginTop, -kMarginRight, -bottom);
+  const int right = metrics.horizontalAdvance(kLongestName) + 3 * kTickLength + kMarginRight;
+  return rect().adjusted(left, kMarginTop, -right, -bottom);
 }
 
 QPointF MullerPlot::pointOf(uint64_t tick, double share) const { return pointIn(plotArea(), tick, share); }
@@ -197,18 +203,46 @@ void MullerPlot::paintEvent(QPaintEvent*) {
   drawAxes(painter);
 }
 
+// A band living now is named beside the plot's right edge, level with its own part (names pushed
+// apart where bands lie closer than a line of text); one that died out is named inside, where it
+// was widest, when it was ever tall enough.
 void MullerPlot::drawLabels(QPainter& painter, const QRect& area) const {
   const QFontMetrics metrics = fontMetrics();
+  struct Beside {
+    double bandY, y;
+    QString name;
+  };
+  std::vector<Beside> beside;
   for (std::size_t b = 0; b < layout_.bands.size() && b < labels_.size(); ++b) {
     const Label& label = labels_[b];
     const uint32_t species = layout_.bands[b].species;
+    const QString name = species == kOtherSpecies ? QStringLiteral("others") : QString::fromStdString(speciesName(species));
+    if (label.endMiddle >= 0) {
+      const double y = pointIn(area, layout_.ticks.back(), label.endMiddle).y();
+      beside.push_back({y, y, name});
+      continue;
+    }
     if (label.height * area.height() < metrics.height() || species == kOtherSpecies) continue;
-    const QString name = QString::fromStdString(speciesName(species));
     const int width = metrics.horizontalAdvance(name) + 4;
     const QPointF at = pointIn(area, layout_.ticks[label.column], label.middle);
     const double left = std::clamp(at.x() - width / 2.0, double(area.left()), double(area.right() + 1 - width));
     painter.setPen(colours_[b].lightnessF() > 0.55 ? Qt::black : Qt::white);
     painter.drawText(QRectF(left, at.y() - metrics.height() / 2.0, width, metrics.height()), Qt::AlignCenter, name);
+  }
+  std::sort(beside.begin(), beside.end(), [](const Beside& a, const Beside& b) { return a.bandY < b.bandY; });
+  const double line = metrics.height();
+  for (std::size_t k = 1; k < beside.size(); ++k) beside[k].y = std::max(beside[k].y, beside[k - 1].y + line);
+  double lowest = area.bottom() + 1 - line / 2;
+  for (std::size_t k = beside.size(); k-- > 0;) {
+    beside[k].y = std::min(beside[k].y, lowest);
+    lowest = beside[k].y - line;
+  }
+  painter.setPen(palette().color(QPalette::Text));
+  const double edge = area.right() + 1, textLeft = edge + 2 * kTickLength;
+  for (const Beside& label : beside) {
+    painter.drawLine(QPointF(edge, label.bandY), QPointF(textLeft - 2, label.y));
+    painter.drawText(QRectF(textLeft, label.y - line / 2, width() - textLeft, line), Qt::AlignLeft | Qt::AlignVCenter,
+                     label.name);
   }
 }
 

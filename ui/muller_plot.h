@@ -1,9 +1,9 @@
 #pragma once
 // The Muller plot of the window "Species": each species' share of the population over simulated
 // time, a band in its colour nested in its parent species' band. Only the largest species have a
-// band of their own, named in it where it is tall enough; the smaller ones are drawn in their
-// ancestor's band or the others' band. The pointer's tooltip names the band under it; a click
-// chooses its species.
+// band of their own, named beside the plot (or in it, once it has died out); the smaller ones are
+// drawn in their ancestor's band or the others' band. The pointer's tooltip names the band under
+// it; a click chooses its species.
 
 #include "ui/muller_layout.h"
 
@@ -54,10 +54,12 @@ private:
   void layOut();
   void placeLabels();
 
-  /// Where a band's name goes: the middle of the widest stretch of its own part.
+  /// Where a band's name goes: the middle of the widest stretch of its own part, over the whole
+  /// plot and in its last column.
   struct Label {
     std::size_t column = 0;
     double middle = 0, height = 0;  ///< shares
+    double endMiddle = -1;          ///< share; -1: none of it lives now
   };
 
   const std::vector<Species>* species_ = nullptr;  ///< the world's, as last shown

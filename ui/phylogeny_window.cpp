@@ -392,23 +392,47 @@ void PhylogenyWindow::drawTree(QPainter& painter, const QRect& area) const {
   }
 }
 
-/// Names beside the lines' ends once the rows are tall enough to read them, and always the chosen
-/// species' name.
+/// Names beside the lines' ends: every visible line's once the rows are tall enough to read them,
+/// otherwise the thickest lines' where their names do not overlap; and always the chosen species'.
 void PhylogenyWindow::drawNames(QPainter& painter, const QRect& area) const {
   const QFontMetrics metrics = fontMetrics();
   const double pitch = area.height() / (view_.lastRow - view_.firstRow);
-  const auto name = [&](int row) {
+  const int firstRow = std::max(0, int(std::floor(view_.firstRow)));
+  const int lastRow = std::min(int(layout_.rows.size()), int(std::ceil(view_.lastRow)));
+  QColor backing = palette().color(QPalette::Base);
+  backing.setAlpha(200);
+  std::vector<QRectF> placed;
+  const auto name = [&](int row, bool mayOverlap) {
     const PhylogenyRow& line = layout_.rows[std::size_t(row)];
     QString text = QString::fromStdString(speciesName(line.species));
     if (line.collapsed) text += QStringLiteral(" (+%1)").arg(line.hidden);
-    const double x = std::max(xOf(area, double(line.to)), double(area.left())) + line.thickness / 2 + 4;
+    const double width = metrics.horizontalAdvance(text) + 2;
+    // Beside the line's end, or over the line's last stretch where that end is the view's edge.
+    const double x = std::min(std::max(xOf(area, double(line.to)), double(area.left())) + line.thickness / 2 + 3,
+                              area.right() + 1 - width);
+    const double top = std::clamp(yOf(area, row + 0.5) - metrics.height() / 2.0, double(area.top()),
+                                  double(area.bottom() + 1 - metrics.height()));
+    const QRectF box(x, top, width, metrics.height());
+    if (!mayOverlap && std::any_of(placed.begin(), placed.end(), [&](const QRectF& r) { return r.intersects(box); }))
+      return;
+    placed.push_back(box);
+    painter.fillRect(box, backing);
     painter.setPen(line.extinct ? kExtinctColour : palette().color(QPalette::Text));
-    painter.drawText(QPointF(x, yOf(area, row + 0.5) + metrics.ascent() / 2.0 - 1), text);
+    painter.drawText(box, Qt::AlignCenter, text);
   };
+  const int chosen = layout_.rowOf(selected_);
+  if (chosen >= 0) name(chosen, true);  // first, so that no other name covers it
   if (pitch >= metrics.height()) {
-    const int firstRow = std::max(0, int(std::floor(view_.firstRow)));
-    const int lastRow = std::min(int(layout_.rows.size()), int(std::ceil(view_.lastRow)));
-    for (int row = firstRow; row < lastRow; ++row) name(row);
+    for (int row = firstRow; row < lastRow; ++row)
+      if (row != chosen) name(row, true);
+  } else {
+    std::vector<int> thickest;
+    for (int row = firstRow; row < lastRow; ++row)
+      if (xOf(area, double(layout_.rows[std::size_t(row)].to)) >= area.left()) thickest.push_back(row);
+    const std::size_t most = std::size_t(std::max(area.height() / metrics.height(), 1));
+    std::partial_sort(thickest.begin(), thickest.begin() + std::ptrdiff_t(std::min(most, thickest.size())), thickest.end(),
+                      [&](int a, int b) { return layout_.rows[std::size_t(a)].thickness > layout_.rows[std::size_t(b)].thickness; });
+    for (std::size_t k = 0; k < std::min(most, thickest.size()); ++k)
+      if (thickest[k] != chosen) name(thickest[k], false);
   }
-  if (const int chosen = layout_.rowOf(selected_); chosen >= 0) name(chosen);
 }

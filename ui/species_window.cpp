@@ -177,6 +177,10 @@ void SpeciesWindow::fillTable() {
     for (int column = Name; column < FounderGenes; ++column) table_->resizeColumnToContents(column);
     columnsFitted_ = true;
   }
+  if (!extinctColumnFitted_ && showsExtinct() && rows > 0) {  // a hidden column was fitted to nothing
+    table_->resizeColumnToContents(ExtinctAt);
+    extinctColumnFitted_ = true;
+  }
   const int chosenRow = rowOf(selected_);
   if (chosenRow >= 0) {
     // Chosen again without scrolling to it: the user may be looking elsewhere in the table.

@@ -71,8 +71,9 @@ private:
   QCheckBox* showExtinct_;
   QTableWidget* table_;
   uint32_t selected_ = 0;
-  bool filling_ = false;
-  bool columnsFitted_ = false;  ///< the table is being refilled: its selection signals are not the user's
+  bool filling_ = false;  ///< the table is being refilled: its selection signals are not the user's
+  bool columnsFitted_ = false;         ///< to their first contents; then the widths are the user's
+  bool extinctColumnFitted_ = false;  ///< "Extinct at", fitted when first shown
   struct Words {
     std::u16string genome;
     QString words;

@@ -1,5 +1,7 @@
 #include "ui/phylogeny_layout.h"
 
+#include "ui/species_shown.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,7 +17,7 @@ uint32_t parentOf(const std::vector<Species>& species, uint32_t id) {
 /// The nearest ancestor the tree shows, 0 for none.
 uint32_t shownParentOf(const std::vector<Species>& species, uint32_t id) {
   uint32_t parent = parentOf(species, id);
-  while (parent != 0 && !phylogenyShows(species[parent - 1])) parent = parentOf(species, parent);
+  while (parent != 0 && !speciesShown(species[parent - 1])) parent = parentOf(species, parent);
   return parent;
 }
 
@@ -25,8 +27,6 @@ double thicknessOf(int32_t peak, int32_t mostPeak) {
 }
 }  // namespace
 
-bool phylogenyShows(const Species&) { return true; }
-
 PhylogenyLayout phylogenyLayout(const std::vector<Species>& species, uint64_t now,
                                 const std::unordered_set<uint32_t>& collapsed) {
   PhylogenyLayout layout;
@@ -34,7 +34,7 @@ PhylogenyLayout phylogenyLayout(const std::vector<Species>& species, uint64_t no
   std::vector<std::vector<uint32_t>> children(species.size() + 1);
   int32_t mostPeak = 0;
   for (const Species& s : species) {
-    if (s.id == 0 || s.id > species.size() || species[s.id - 1].id != s.id || !phylogenyShows(s)) continue;
+    if (s.id == 0 || s.id > species.size() || species[s.id - 1].id != s.id || !speciesShown(s)) continue;
     children[shownParentOf(species, s.id)].push_back(s.id);
     mostPeak = std::max(mostPeak, s.peak);
   }

@@ -1,7 +1,7 @@
 #pragma once
-// Where the lines of the species tree lie: one row per species shown, from its founding to its
-// extinction or now, its descendants in the rows below it. Plain arithmetic without Qt, so that
-// it is checked on its own.
+// Where the lines of the species tree lie: one row per species shown (speciesShown), from its
+// founding to its extinction or now, its descendants in the rows below it. Plain arithmetic
+// without Qt, so that it is checked on its own.
 
 #include "core/species.h"
 
@@ -11,10 +11,6 @@
 
 /// The thinnest and thickest line of a species, in pixels, for the fewest and most members.
 inline constexpr double kThinnestLine = 1.0, kThickestLine = 9.0;
-
-/// Whether the tree shows a species: the one place that chooses the set of species shown. A
-/// species not shown passes its descendants to its nearest shown ancestor.
-bool phylogenyShows(const Species& species);
 
 struct PhylogenyRow {
   uint32_t species = 0;

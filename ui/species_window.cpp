@@ -4,6 +4,7 @@
 #include "organisms/gene_table.h"
 #include "ui/muller_plot.h"
 #include "ui/run_control.h"
+#include "ui/species_shown.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -113,7 +114,7 @@ void SpeciesWindow::refresh() {
     summary_->setText(QStringLiteral("%1 living species, %2 founded since the world began.").arg(living).arg(all.size()));
 }
 
-bool SpeciesWindow::listed(const Species& s) const { return s.living() > 0 || showsExtinct(); }
+bool SpeciesWindow::listed(const Species& s) const { return speciesShown(s) && (s.living() > 0 || showsExtinct()); }
 
 bool SpeciesWindow::showsExtinct() const { return showExtinct_->isChecked(); }
 

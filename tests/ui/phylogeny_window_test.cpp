@@ -7,14 +7,18 @@
 #include "window_fixture.h"
 
 #include "organisms/seeding.h"
+#include "ui/help_menu.h"
 #include "ui/species_highlight.h"
 #include "ui/species_window.h"
 #include "ui/view_menu.h"
 
 #include <QAction>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 struct PhylogenyView : testing::Test {
@@ -57,6 +61,10 @@ struct PhylogenyView : testing::Test {
 TEST_F(PhylogenyView, OpensFromTheViewMenuWithEverySpeciesOnALine) {
   EXPECT_EQ(view().phylogenyWindow(), nullptr) << "nothing is built before it is asked for";
   EXPECT_EQ(view().phylogenyItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+  const std::vector<ShortcutRow> keys = shortcutRows(*f.window.menuBar());
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), ShortcutRow{QStringLiteral("Ctrl+P"), QStringLiteral("View → Phylogeny")}), 1)
+      << "Help > Keyboard Shortcuts lists it, and no other item takes its key";
+  EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const ShortcutRow& row) { return row.keys == QStringLiteral("Ctrl+P"); }), 1);
   view().phylogenyItem->trigger();
   ASSERT_NE(view().phylogenyWindow(), nullptr);
   EXPECT_TRUE(tree().isVisible());

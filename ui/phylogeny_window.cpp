@@ -42,6 +42,10 @@ public:
   bool adds(int at, int from, int to) {
     if (at < 0 || std::size_t(at) >= spans_.size()) return false;
     auto& [low, high] = spans_[std::size_t(at)];
+    if (low > high) {  // nothing drawn here yet
+      low = from, high = to;
+      return true;
+    }
     if (from >= low && to <= high) return false;
     if (to + 1 >= low && from - 1 <= high) low = std::min(low, from), high = std::max(high, to);
     else if (to - from > high - low) low = from, high = to;

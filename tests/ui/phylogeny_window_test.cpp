@@ -29,6 +29,8 @@ struct PhylogenyView : testing::Test {
     f.sim.rules.set(Rule::BreakRules, false);
     f.loadAndLayOut();
     f.window.tmrMultiTask->start(1 << 30);  // ticks run only while the timer is enabled; the test runs them
+    // Species close together, so that a short run founds many and loses some.
+    f.sim.lineage.species.distance = 4;
     clearWorld(f.sim);
     view().worldStarted();
     seedOrganisms(f.sim, 300);
@@ -59,6 +61,7 @@ struct PhylogenyView : testing::Test {
 };
 
 TEST_F(PhylogenyView, OpensFromTheViewMenuWithEverySpeciesOnALine) {
+  runTicks(2000);  // long enough for species to die out
   EXPECT_EQ(view().phylogenyWindow(), nullptr) << "nothing is built before it is asked for";
   EXPECT_EQ(view().phylogenyItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
   const std::vector<ShortcutRow> keys = shortcutRows(*f.window.menuBar());
@@ -90,8 +93,10 @@ TEST_F(PhylogenyView, OpensFromTheViewMenuWithEverySpeciesOnALine) {
                                               .arg(extinct)))
       << tree().summary().toStdString();
   // The window follows the run.
+  const uint64_t shownUntil = tree().layout().lastTick;
+  EXPECT_EQ(shownUntil, f.sim.observation.ticks);
   runTicks(300);
-  EXPECT_EQ(tree().layout().lastTick, f.sim.observation.ticks);
+  EXPECT_GT(tree().layout().lastTick, shownUntil);
 }
 
 TEST_F(PhylogenyView, AClickChoosesTheSpeciesEverywhereAndEscapeLetsGo) {

@@ -18,12 +18,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTest>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -137,10 +139,16 @@ TEST_F(SpeciesView, OpensFromTheViewMenuWithTheLivingSpeciesInItsTable) {
   const SpeciesSample& newest = samples.back();
   ASSERT_FALSE(layout.ticks.empty());
   EXPECT_EQ(layout.ticks.back(), newest.tick);
-  for (const SpeciesShare& share : newest.shares)
-    EXPECT_TRUE(std::any_of(layout.bands.begin(), layout.bands.end(),
-                            [&](const MullerBand& band) { return band.species == share.species; }))
-        << speciesName(share.species) << " has no band";
+  // Every species living now is drawn: in a band of its own (the largest twelve have one), in its
+  // nearest banded ancestor's, or in the others' band.
+  std::set<uint32_t> banded;
+  for (const MullerBand& band : layout.bands) banded.insert(band.species);
+  EXPECT_LE(banded.size(), 13u);
+  for (const SpeciesShare& share : newest.shares) {
+    uint32_t drawnIn = share.species;
+    while (drawnIn != 0 && !banded.count(drawnIn)) drawnIn = speciesById(f.sim, drawnIn)->parent;
+    EXPECT_TRUE(drawnIn != 0 || banded.count(kOtherSpecies)) << speciesName(share.species) << " is in no band";
+  }
 
   // It follows the run at the population graph's pace: at most four samples behind.
   runTicks(300);
@@ -297,7 +305,10 @@ TEST_F(SpeciesView, ABandIsChosenByAClickAndNamedByItsTooltip) {
   QTest::mouseClick(&plot, Qt::LeftButton, Qt::NoModifier, at);
   EXPECT_EQ(window().selectedSpecies(), under);
   EXPECT_EQ(view().speciesHighlight().species(), under);
-  EXPECT_TRUE(plot.tooltipAt(at).startsWith(QString::fromStdString(speciesName(under)) + QLatin1Char(':')))
+  // Named alone, or with the smaller species drawn in its band.
+  const QString name = QString::fromStdString(speciesName(under));
+  EXPECT_TRUE(plot.tooltipAt(at).startsWith(name + QLatin1Char(':')) ||
+              plot.tooltipAt(at).contains(QRegularExpression(QStringLiteral("^%1 and \\d+ smaller descendant species: ").arg(name))))
       << plot.tooltipAt(at).toStdString();
   QTest::mouseClick(&plot, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));  // beside the bands
   EXPECT_EQ(window().selectedSpecies(), 0u);
@@ -380,6 +391,7 @@ TEST_F(SpeciesView, TheWindowAndItsChoiceComeAndGoWhileTheWorldRuns) {
 
 namespace {
 TEST_F(SpeciesView, TheParentColumnNamesTheParentSpeciesAndAClickOnItGoesThere) {
+  f.sim.lineage.species.distance = 4;  // species close together: many founded, some lost
   runWorld(300, 40, 400);
   view().showSpeciesWindow();
   QTableWidget& table = *window().table();
@@ -406,7 +418,8 @@ TEST_F(SpeciesView, TheParentColumnNamesTheParentSpeciesAndAClickOnItGoesThere) 
 }
 
 TEST_F(SpeciesView, ShowExtinctListsTheExtinctSpeciesGreyedWithWhenTheyDiedOut) {
-  runWorld(300, 40, 400);
+  f.sim.lineage.species.distance = 4;  // species close together: many founded, some lost
+  runWorld(300, 40, 2400);
   view().showSpeciesWindow();
   QTableWidget& table = *window().table();
   const int living = int(livingSpecies().size());

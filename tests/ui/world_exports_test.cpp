@@ -47,6 +47,8 @@ struct Exports : testing::Test {
     f.loadAndLayOut();
     f.window.tmrMultiTask->start(1 << 30);  // ticks run only while the timer is enabled; the test runs them
     f.window.worldFiles->setDialogs(&dialogs);
+    // Species close together, so that a short run founds many and loses some.
+    f.sim.lineage.species.distance = 4;
     clearWorld(f.sim);
     f.window.viewMenu->worldStarted();
     seedOrganisms(f.sim, 300);
@@ -87,7 +89,7 @@ TEST_F(Exports, TheFileMenusExportsAreTheHeadlessRunnersBytesForTheSameWorld) {
                                        {"tree.nwk", "h-tree.nwk"}}) {
     SCOPED_TRACE(window);
     const QByteArray written = contents(file(window));
-    EXPECT_GT(written.count('\n'), 2);
+    EXPECT_GT(written.count(','), 20) << "more than a header or a lone root";
     EXPECT_EQ(written, contents(file(runner)));
   }
 }

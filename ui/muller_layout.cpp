@@ -132,37 +132,51 @@ struct MergedBands {
 
 MergedBands mergeSmallSpecies(const std::vector<Species>& species, const std::vector<SpeciesSample>& samples,
                               const std::vector<std::size_t>& chosen, std::size_t mostBands, uint32_t keep) {
-  std::unordered_map<uint32_t, double> area;
+  // Indexed by id: a world of thousands of species has millions of shares to read. A species
+  // unknown to the table is drawn with the others.
+  const auto known = [&](uint32_t id) { return id != 0 && id <= species.size(); };
+  const auto members = [](const SpeciesShare& share) { return double(std::max(share.plants, 0) + std::max(share.animals, 0)); };
+  std::vector<double> area(species.size() + 1, 0);
   for (std::size_t i : chosen) {
     double whole = 0;
-    for (const SpeciesShare& share : samples[i].shares) whole += double(std::max(share.plants, 0) + std::max(share.animals, 0));
+    for (const SpeciesShare& share : samples[i].shares) whole += members(share);
     if (whole <= 0) continue;
     for (const SpeciesShare& share : samples[i].shares)
-      area[share.species] += double(std::max(share.plants, 0) + std::max(share.animals, 0)) / whole;
+      if (known(share.species)) area[share.species] += members(share) / whole;
   }
   std::vector<std::pair<double, uint32_t>> ranked;
-  for (const auto& [id, covered] : area) ranked.emplace_back(-covered, id);
-  std::sort(ranked.begin(), ranked.end());
+  for (uint32_t id = 1; id < area.size(); ++id)
+    if (area[id] > 0) ranked.emplace_back(-area[id], id);
+  const std::size_t banded = std::min(mostBands, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + std::ptrdiff_t(banded), ranked.end());
   MergedBands result;
-  for (std::size_t k = 0; k < ranked.size() && k < mostBands; ++k) result.kept.insert(ranked[k].second);
-  if (keep != 0 && area.count(keep)) result.kept.insert(keep);
-  std::unordered_map<uint32_t, uint32_t> bandOf;
+  for (std::size_t k = 0; k < banded; ++k) result.kept.insert(ranked[k].second);
+  if (known(keep) && area[keep] > 0) result.kept.insert(keep);
+  std::vector<uint32_t> bandOf(species.size() + 1, 0);  // 0: not looked up yet
   const auto bandFor = [&](uint32_t id) {
-    const auto found = bandOf.find(id);
-    if (found != bandOf.end()) return found->second;
+    if (!known(id)) return kOtherSpecies;
+    if (bandOf[id] != 0) return bandOf[id];
     uint32_t band = id;
     while (band != 0 && !result.kept.count(band)) band = parentOf(species, band);
     band = band == 0 ? kOtherSpecies : band;
     if (band != id) ++result.merged[band];
     return bandOf[id] = band;
   };
+  // Each sample holds one share per band: the members of the species drawn in it summed.
+  std::unordered_map<uint32_t, std::size_t> slotOf;
+  std::vector<SpeciesShare> sums;
   for (std::size_t i : chosen) {
-    SpeciesSample sample{samples[i].tick, {}};
-    sample.shares.reserve(samples[i].shares.size());
-    for (SpeciesShare share : samples[i].shares) {
-      share.species = bandFor(share.species);
-      sample.shares.push_back(share);
+    for (SpeciesShare& sum : sums) sum.plants = sum.animals = 0;
+    for (const SpeciesShare& share : samples[i].shares) {
+      const uint32_t band = bandFor(share.species);
+      const auto [slot, added] = slotOf.try_emplace(band, sums.size());
+      if (added) sums.push_back({band, 0, 0});
+      sums[slot->second].plants += std::max(share.plants, 0);
+      sums[slot->second].animals += std::max(share.animals, 0);
     }
+    SpeciesSample sample{samples[i].tick, {}};
+    for (const SpeciesShare& sum : sums)
+      if (sum.plants + sum.animals > 0) sample.shares.push_back(sum);
     result.samples.push_back(std::move(sample));
   }
   return result;

@@ -1,6 +1,7 @@
 // The Species window's costs: the Muller plot's layout and painting from 1,000 and 20,000 samples
-// of 40 species into 800 columns, and the world view's repaint with strokes in their species'
-// colour against their display colour, at 1,000 and 20,000 organisms.
+// of 40 species into 800 columns; its layout of 800 samples of thousands of species with a band
+// for each against bands for the largest twelve only; and the world view's repaint with strokes
+// in their species' colour against their display colour, at 1,000 and 20,000 organisms.
 // Run: build/release/bench/bench_ui_species --benchmark_repetitions=5
 
 #include "bench/ratio_reporter.h"
@@ -72,8 +73,44 @@ void BM_MullerPlotRedraw(benchmark::State& state) {
     plot.showHistory(h.species, h.samples);
     plot.render(&image);
   }
-  if (plot.layout().bands.size() != std::size_t(kSpecies)) state.SkipWithError("not every species has a band");
+  if (plot.layout().bands.empty() || plot.layout().bands.size() > std::size_t(kSpecies))
+    state.SkipWithError("the plot laid out no band, or more than there are species");
 }
+
+/// `n` species, each branching from a random older one, of which about half live at each of 800
+/// samples, as in a world of thousands of species.
+struct Crowd {
+  std::vector<Species> species;
+  std::vector<SpeciesSample> samples;
+
+  explicit Crowd(int n) {
+    std::mt19937 random(9);
+    for (int i = 1; i <= n; ++i) {
+      Species s;
+      s.id = uint32_t(i);
+      s.parent = i <= 10 ? 0 : uint32_t(std::uniform_int_distribution<int>(1, i - 1)(random));
+      species.push_back(s);
+    }
+    for (int t = 0; t < kPlotWidth; ++t) {
+      SpeciesSample sample{uint64_t(t) * 50, {}};
+      for (int i = 1; i <= n; ++i)
+        if ((i + t) % 2 == 0 || i <= 10) sample.shares.push_back({uint32_t(i), 1 + int32_t(random() % (i <= 10 ? 400 : 5)), 0});
+      samples.push_back(std::move(sample));
+    }
+  }
+};
+
+void crowdLayout(benchmark::State& state, std::size_t mostBands) {
+  static std::map<int64_t, std::unique_ptr<Crowd>> crowds;
+  std::unique_ptr<Crowd>& c = crowds[state.range(0)];
+  if (!c) c = std::make_unique<Crowd>(int(state.range(0)));
+  std::size_t bands = 0;
+  for (auto _ : state) bands = mullerLayout(c->species, c->samples, kPlotWidth, mostBands).bands.size();
+  state.counters["bands"] = double(bands);
+}
+
+void BM_MullerEveryBand(benchmark::State& state) { crowdLayout(state, 0); }
+void BM_MullerTwelveBands(benchmark::State& state) { crowdLayout(state, 12); }
 
 /// A seeded world in the window, its organisms with ids and species.
 struct Scene {
@@ -120,8 +157,15 @@ void organismCounts(benchmark::internal::Benchmark* b) {
   b->ArgName("organisms")->Unit(benchmark::kMillisecond);
 }
 
+void crowdSizes(benchmark::internal::Benchmark* b) {
+  sizes<500, 4'000>(b);
+  b->ArgName("species")->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_MullerLayout)->Name("muller/layout")->Apply(sampleCounts);
 BENCHMARK(BM_MullerPlotRedraw)->Name("muller/layout_and_paint")->Apply(sampleCounts);
+BENCHMARK(BM_MullerEveryBand)->Name("muller_crowd/reference")->Apply(crowdSizes);
+BENCHMARK(BM_MullerTwelveBands)->Name("muller_crowd/fast")->Apply(crowdSizes);
 BENCHMARK(BM_RepaintInDisplayColour)->Name("repaint/display_colour")->Apply(organismCounts);
 BENCHMARK(BM_RepaintInSpeciesColour)->Name("repaint/species_colour")->Apply(organismCounts);
 }  // namespace

@@ -1,7 +1,9 @@
 #include "ui/muller_layout.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 /// The samples to lay out: the first in each of `columns` equal stretches of the samples' time;
@@ -45,16 +47,18 @@ struct Tree {
   std::unordered_map<uint32_t, int> bandOf;  ///< species id to band
 };
 
+using ParentOf = std::function<uint32_t(uint32_t)>;
+
 /// The species living in the chosen samples and their ancestors, depth first from the oldest root.
-Tree speciesTree(const std::vector<Species>& species, const std::vector<SpeciesSample>& samples,
+Tree speciesTree(const ParentOf& parentBand, const std::vector<SpeciesSample>& samples,
                  const std::vector<std::size_t>& chosen) {
   std::unordered_map<uint32_t, std::vector<uint32_t>> childrenOf;  // 0 holds the roots
   std::unordered_map<uint32_t, bool> known;
   for (std::size_t i : chosen)
     for (const SpeciesShare& share : samples[i].shares)
-      for (uint32_t id = share.species; id != 0 && !known[id]; id = parentOf(species, id)) {
+      for (uint32_t id = share.species; id != 0 && !known[id]; id = parentBand(id)) {
         known[id] = true;
-        childrenOf[parentOf(species, id)].push_back(id);
+        childrenOf[parentBand(id)].push_back(id);
       }
   for (auto& [id, children] : childrenOf) std::sort(children.begin(), children.end());
 
@@ -115,23 +119,101 @@ void layOutColumn(const Tree& tree, const SpeciesSample& sample, std::vector<dou
     upper[b] = whole > 0 ? upper[b] / whole : 0;
   }
 }
+
+/// The chosen samples with each species replaced by the one whose band draws it, and the tree
+/// of those bands: the `mostBands` species covering the most of the plot (their own members'
+/// shares summed over its columns) and `keep`; the rest in their nearest such ancestor's band
+/// or in kOtherSpecies'.
+struct MergedBands {
+  std::vector<SpeciesSample> samples;
+  std::unordered_set<uint32_t> kept;
+  std::unordered_map<uint32_t, uint32_t> merged;  ///< species drawn in each band besides its own
+};
+
+MergedBands mergeSmallSpecies(const std::vector<Species>& species, const std::vector<SpeciesSample>& samples,
+                              const std::vector<std::size_t>& chosen, std::size_t mostBands, uint32_t keep) {
+  // Indexed by id: a world of thousands of species has millions of shares to read. A species
+  // unknown to the table is drawn with the others.
+  const auto known = [&](uint32_t id) { return id != 0 && id <= species.size(); };
+  const auto members = [](const SpeciesShare& share) { return double(std::max(share.plants, 0) + std::max(share.animals, 0)); };
+  std::vector<double> area(species.size() + 1, 0);
+  for (std::size_t i : chosen) {
+    double whole = 0;
+    for (const SpeciesShare& share : samples[i].shares) whole += members(share);
+    if (whole <= 0) continue;
+    for (const SpeciesShare& share : samples[i].shares)
+      if (known(share.species)) area[share.species] += members(share) / whole;
+  }
+  std::vector<std::pair<double, uint32_t>> ranked;
+  for (uint32_t id = 1; id < area.size(); ++id)
+    if (area[id] > 0) ranked.emplace_back(-area[id], id);
+  const std::size_t banded = std::min(mostBands, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + std::ptrdiff_t(banded), ranked.end());
+  MergedBands result;
+  for (std::size_t k = 0; k < banded; ++k) result.kept.insert(ranked[k].second);
+  if (known(keep) && area[keep] > 0) result.kept.insert(keep);
+  std::vector<uint32_t> bandOf(species.size() + 1, 0);  // 0: not looked up yet
+  const auto bandFor = [&](uint32_t id) {
+    if (!known(id)) return kOtherSpecies;
+    if (bandOf[id] != 0) return bandOf[id];
+    uint32_t band = id;
+    while (band != 0 && !result.kept.count(band)) band = parentOf(species, band);
+    band = band == 0 ? kOtherSpecies : band;
+    if (band != id) ++result.merged[band];
+    return bandOf[id] = band;
+  };
+  // Each sample holds one share per band: the members of the species drawn in it summed.
+  std::unordered_map<uint32_t, std::size_t> slotOf;
+  std::vector<SpeciesShare> sums;
+  for (std::size_t i : chosen) {
+    for (SpeciesShare& sum : sums) sum.plants = sum.animals = 0;
+    for (const SpeciesShare& share : samples[i].shares) {
+      const uint32_t band = bandFor(share.species);
+      const auto [slot, added] = slotOf.try_emplace(band, sums.size());
+      if (added) sums.push_back({band, 0, 0});
+      sums[slot->second].plants += std::max(share.plants, 0);
+      sums[slot->second].animals += std::max(share.animals, 0);
+    }
+    SpeciesSample sample{samples[i].tick, {}};
+    for (const SpeciesShare& sum : sums)
+      if (sum.plants + sum.animals > 0) sample.shares.push_back(sum);
+    result.samples.push_back(std::move(sample));
+  }
+  return result;
+}
 }  // namespace
 
-MullerLayout mullerLayout(const std::vector<Species>& species, const std::vector<SpeciesSample>& samples, int columns) {
-  const std::vector<std::size_t> chosen = chosenSamples(samples, columns);
-  const Tree tree = speciesTree(species, samples, chosen);
+MullerLayout mullerLayout(const std::vector<Species>& species, const std::vector<SpeciesSample>& samples, int columns,
+                          std::size_t mostBands, uint32_t keep) {
+  std::vector<std::size_t> chosen = chosenSamples(samples, columns);
+  const std::vector<SpeciesSample>* laidOut = &samples;
+  ParentOf parent = [&species](uint32_t id) { return parentOf(species, id); };
+  MergedBands merged;
+  if (mostBands > 0) {
+    merged = mergeSmallSpecies(species, samples, chosen, mostBands, keep);
+    laidOut = &merged.samples;
+    for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
+    parent = [&species, &merged](uint32_t id) {
+      uint32_t band = id == kOtherSpecies ? 0 : parentOf(species, id);
+      while (band != 0 && !merged.kept.count(band)) band = parentOf(species, band);
+      return band;
+    };
+  }
+  const Tree tree = speciesTree(parent, *laidOut, chosen);
   MullerLayout layout;
   layout.bands.resize(tree.order.size());
   for (std::size_t b = 0; b < tree.order.size(); ++b) {
     layout.bands[b].species = tree.order[b];
     if (tree.parent[b] >= 0) layout.bands[b].parent = tree.order[std::size_t(tree.parent[b])];
+    if (const auto found = merged.merged.find(tree.order[b]); found != merged.merged.end())
+      layout.bands[b].merged = found->second;
     layout.bands[b].lower.reserve(chosen.size());
     layout.bands[b].upper.reserve(chosen.size());
   }
   std::vector<double> lower(tree.order.size()), upper(tree.order.size());
   for (std::size_t i : chosen) {
-    layout.ticks.push_back(samples[i].tick);
-    layOutColumn(tree, samples[i], lower, upper);
+    layout.ticks.push_back((*laidOut)[i].tick);
+    layOutColumn(tree, (*laidOut)[i], lower, upper);
     for (std::size_t b = 0; b < tree.order.size(); ++b) {
       layout.bands[b].lower.push_back(lower[b]);
       layout.bands[b].upper.push_back(upper[b]);

@@ -1,7 +1,8 @@
 #pragma once
 // The window "Species": the Muller plot of each species' share of the population over the
-// world's simulated time, above a table of the living species. Choosing a species (its row or its
-// band) is handed to the window's owner, which marks its members in the world view. The window
+// world's simulated time, above a table of the living species (and, on demand, the extinct ones)
+// with the species each branched from. Choosing a species (its row, its band or its parent's
+// name) is handed to the window's owner, which marks its members in the world view. The window
 // reads the world and changes nothing of it.
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 
 class MullerPlot;
+class QCheckBox;
 class QLabel;
 class QTableWidget;
 struct Simulation;
@@ -24,7 +26,7 @@ QString genomeInWords(const std::u16string& genome);
 class SpeciesWindow : public QWidget {
   Q_OBJECT
 public:
-  enum Column { Name, Colour, Plants, Animals, BornAt, Peak, FounderGenes, ColumnCount };
+  enum Column { Name, Parent, Colour, Plants, Animals, BornAt, ExtinctAt, Peak, FounderGenes, ColumnCount };
 
   explicit SpeciesWindow(const Simulation& sim, QWidget* parent = nullptr);
 
@@ -33,8 +35,13 @@ public:
   void refresh();
   /// The chosen species, 0 for none.
   uint32_t selectedSpecies() const { return selected_; }
-  /// Chooses a living species (0 or any other: none), as a click on its row does.
+  /// Chooses a species (0 or an unknown one: none), as a click on its row does; an extinct one
+  /// turns "Show extinct" on.
   void selectSpecies(uint32_t species);
+  /// Lists the extinct species too, greyed, with the time each died out.
+  void setShowExtinct(bool show);
+  bool showsExtinct() const;
+  QCheckBox* showExtinctBox() const { return showExtinct_; }
 
   /// The choice changed (0: none); closing the window clears it.
   std::function<void(uint32_t species)> selectionChanged;
@@ -52,16 +59,21 @@ protected:
 private:
   void fillTable();
   void tableSelectionChanged();
+  void cellClicked(int row, int column);
+  /// Whether the table lists this species as things stand.
+  bool listed(const struct Species& species) const;
   void choose(uint32_t species);
   const QString& foundersGenesInWords(uint32_t species, const std::u16string& genome);
 
   const Simulation& sim_;
   MullerPlot* plot_;
   QLabel* summary_;
+  QCheckBox* showExtinct_;
   QTableWidget* table_;
   uint32_t selected_ = 0;
-  bool filling_ = false;
-  bool columnsFitted_ = false;  ///< the table is being refilled: its selection signals are not the user's
+  bool filling_ = false;  ///< the table is being refilled: its selection signals are not the user's
+  bool columnsFitted_ = false;         ///< to their first contents; then the widths are the user's
+  bool extinctColumnFitted_ = false;  ///< "Extinct at", fitted when first shown
   struct Words {
     std::u16string genome;
     QString words;

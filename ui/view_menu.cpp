@@ -7,6 +7,7 @@
 #include "ui/find_organism.h"
 #include "ui/organism_inspector.h"
 #include "ui/organism_pick.h"
+#include "ui/phylogeny_window.h"
 #include "ui/pointer_actions.h"
 #include "ui/population_graph.h"
 #include "ui/run_control.h"
@@ -47,6 +48,8 @@ ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, 
   findOrganismItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   speciesItem = menu->addAction(QStringLiteral("&Species"));
   speciesItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  phylogenyItem = menu->addAction(QStringLiteral("&Phylogeny"));
+  phylogenyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   timelineItem = menu->addAction(QStringLiteral("&Timeline"));
   timelineItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   colourBySpeciesItem = menu->addAction(QStringLiteral("&Colour by Species"));
@@ -57,6 +60,7 @@ ViewMenu::ViewMenu(QMainWindow& window, Simulation& sim, const RunControl& run, 
   connect(inspectItem, &QAction::triggered, this, &ViewMenu::startInspecting);
   connect(findOrganismItem, &QAction::triggered, this, &ViewMenu::findOrganism);
   connect(speciesItem, &QAction::triggered, this, &ViewMenu::showSpeciesWindow);
+  connect(phylogenyItem, &QAction::triggered, this, &ViewMenu::showPhylogeny);
   connect(colourBySpeciesItem, &QAction::toggled, this, [this](bool on) {
     painter_.setColourBySpecies(on);
     if (viewChanged) viewChanged();
@@ -82,9 +86,11 @@ void ViewMenu::afterScheduledRepaint(bool viewDrawn) {
   readFoundMark();
   const bool graphVisible = graph_ && graph_->isVisible();
   const bool speciesVisible = speciesWindow_ && speciesWindow_->isVisible();
-  if ((graphVisible || speciesVisible) && graphUpdateDue()) {
+  const bool phylogenyVisible = phylogeny_ && phylogeny_->isVisible();
+  if ((graphVisible || speciesVisible || phylogenyVisible) && graphUpdateDue()) {
     if (graphVisible) updateGraph();
     if (speciesVisible) speciesWindow_->refresh();
+    if (phylogenyVisible) phylogeny_->refresh();
     samplesSinceGraphUpdate_ = 0;
     graphUpdated_ = run_.wallTime();
   }
@@ -110,6 +116,7 @@ void ViewMenu::showReplacedWorld() {
   foundId_ = 0;
   foundMark_.reset();
   if (speciesWindow_ && speciesWindow_->isVisible()) speciesWindow_->refresh();
+  if (phylogeny_) phylogeny_->worldReplaced();
   samplesSinceGraphUpdate_ = 0;
 }
 
@@ -149,11 +156,31 @@ void ViewMenu::showPopulationGraph() {
 void ViewMenu::showSpeciesWindow() {
   if (!speciesWindow_) {
     speciesWindow_ = new SpeciesWindow(sim_, &window_);
-    speciesWindow_->selectionChanged = [this](uint32_t species) { highlightSpecies(species); };
+    speciesWindow_->selectionChanged = [this](uint32_t species) { chooseSpecies(species); };
   }
   speciesWindow_->refresh();
+  speciesWindow_->selectSpecies(highlight_->species());  // chosen meanwhile in the Phylogeny
   speciesWindow_->show();
   speciesWindow_->raise();
+}
+
+void ViewMenu::showPhylogeny() {
+  if (!phylogeny_) {
+    phylogeny_ = new PhylogenyWindow(sim_, &window_);
+    phylogeny_->speciesClicked = [this](uint32_t species) { chooseSpecies(species); };
+  }
+  phylogeny_->refresh();
+  phylogeny_->setSelectedSpecies(highlight_->species());
+  phylogeny_->show();
+  phylogeny_->raise();
+}
+
+void ViewMenu::chooseSpecies(uint32_t species) {
+  highlightSpecies(species);
+  // A hidden Species window's table is not kept up to date; it takes the choice when shown.
+  if (speciesWindow_ && speciesWindow_->isVisible() && speciesWindow_->selectedSpecies() != species)
+    speciesWindow_->selectSpecies(species);
+  if (phylogeny_) phylogeny_->setSelectedSpecies(species);
 }
 
 void ViewMenu::highlightSpecies(uint32_t species) {

@@ -24,6 +24,7 @@ class QMainWindow;
 class QMenu;
 class QPainter;
 class OrganismInspector;
+class PhylogenyWindow;
 class PopulationHistory;
 struct PopulationSample;
 class PopulationGraph;
@@ -48,6 +49,7 @@ public:
   QAction* inspectItem;
   QAction* findOrganismItem;  ///< Ctrl+F
   QAction* speciesItem;
+  QAction* phylogenyItem;  ///< Ctrl+P
   QAction* timelineItem;  ///< opens the Timeline, which the window's time machine shows
   QAction* colourBySpeciesItem;  ///< checkable, off at the start
   QAction* exportItem;
@@ -73,6 +75,10 @@ public:
 
   void showPopulationGraph();
   void showSpeciesWindow();
+  void showPhylogeny();
+  /// Chooses a species (0: none) everywhere it is shown: the view's rings, the Species window
+  /// and the Phylogeny.
+  void chooseSpecies(uint32_t species);
   /// Opens the inspector; the next left click in the view chooses the organism.
   void startInspecting();
   /// Inspects the organism drawn at a pixel of the view, if any.
@@ -96,6 +102,7 @@ public:
   PopulationGraph* graph() const { return graph_; }
   OrganismInspector* inspector() const { return inspector_; }
   SpeciesWindow* speciesWindow() const { return speciesWindow_; }
+  PhylogenyWindow* phylogenyWindow() const { return phylogeny_; }
   const SpeciesHighlight& speciesHighlight() const { return *highlight_; }
   /// The genome the next left click places, if "Place copy" was pressed.
   const std::optional<std::u16string>& pendingCopy() const { return pendingCopy_; }
@@ -121,6 +128,7 @@ private:
   WorldView& view_;
   PopulationGraph* graph_ = nullptr;
   SpeciesWindow* speciesWindow_ = nullptr;
+  PhylogenyWindow* phylogeny_ = nullptr;
   std::unique_ptr<SpeciesHighlight> highlight_;
   uint64_t samplesSinceGraphUpdate_ = 0;
   std::chrono::steady_clock::time_point graphUpdated_{};

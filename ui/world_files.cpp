@@ -7,6 +7,7 @@
 #include "ui/busy_gate.h"
 #include "ui/long_step.h"
 #include "ui/run_control.h"
+#include "ui/world_exports.h"
 
 #include <QAction>
 #include <QDir>
@@ -107,6 +108,8 @@ WorldFiles::WorldFiles(QMainWindow& window, Simulation& sim, SeededRandom* gener
   mFileOpen->setShortcut(QKeySequence::Open);
   mFileReopen = mFile->addAction(QStringLiteral("&Reopen Last Session"));
   mFileReopen->setEnabled(false);
+  mFile->addSeparator();
+  exports = new WorldExports(*mFile, sim, busy, [this]() -> WorldFileDialogs& { return *dialogs_; });
   mFile->addSeparator();
   mFileQuit = mFile->addAction(QStringLiteral("&Quit"));
   mFileQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

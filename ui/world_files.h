@@ -29,6 +29,7 @@ class QMenu;
 class QTimer;
 class RunControl;
 class SeededRandom;
+class WorldExports;
 struct Simulation;
 
 struct WorldFileExtras;
@@ -53,6 +54,7 @@ public:
   QAction* mFileSaveAs;
   QAction* mFileOpen;
   QAction* mFileReopen;  ///< "Reopen Last Session", enabled while there is one
+  WorldExports* exports;  ///< the Export submenu
   QAction* mFileQuit;
 
   /// Runs after a file's world replaced the running one, for the window to show it.

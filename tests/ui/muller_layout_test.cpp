@@ -160,4 +160,37 @@ TEST(MullerLayout, OrdersSpeciesDepthFirstAlongTheTree) {
   for (const MullerBand& band : layout.bands) order.push_back(band.species);
   EXPECT_EQ(order, (std::vector<uint32_t>{1, 2, 4, 3, 6, 5}));
 }
+
+TEST(MullerLayout, OnlyTheLargestSpeciesGetBandsAndTheRestAreDrawnInAnAncestorsOrTheOthers) {
+  // 1 -> 2 -> 3, 1 -> 4, and roots 5 and 6. The largest over the plot: 1, 4, 5, then 6, 2, 3.
+  const std::vector<Species> all = table({0, 1, 2, 1, 0, 0});
+  const std::vector<SpeciesSample> samples = {sampleAt(0, {{1, 40}, {2, 6}, {3, 2}, {4, 30}, {5, 20}, {6, 10}}),
+                                              sampleAt(5, {{1, 30}, {2, 6}, {3, 4}, {4, 30}, {5, 20}, {6, 10}})};
+  const auto order = [](const MullerLayout& layout) {
+    std::vector<uint32_t> bands;
+    for (const MullerBand& band : layout.bands) bands.push_back(band.species);
+    return bands;
+  };
+  const MullerLayout three = mullerLayout(all, samples, 10, 3);
+  // 2 and 3 are drawn in 1's band, 6 in the others' band, laid on top.
+  EXPECT_EQ(order(three), (std::vector<uint32_t>{1, 4, 5, kOtherSpecies}));
+  EXPECT_EQ(three.bands[0].merged, 2u);
+  EXPECT_EQ(three.bands[3].merged, 1u);
+  EXPECT_EQ(three.bands[1].merged, 0u);
+  for (std::size_t column = 0; column < 2; ++column) {
+    const double whole = column == 0 ? 108 : 100;
+    EXPECT_NEAR(three.bands[0].upper[column] - three.bands[0].lower[column], (whole - 20 - 10) / whole, 1e-12);
+    EXPECT_NEAR(three.bands[3].lower[column], 1 - 10 / whole, 1e-12);
+    EXPECT_NEAR(three.bands[3].upper[column], 1, 1e-12);
+  }
+  EXPECT_EQ(speciesAtShare(three, 0, 0.99), kOtherSpecies);
+
+  // A species kept besides the largest has its own band inside its nearest banded ancestor's.
+  const MullerLayout kept = mullerLayout(all, samples, 10, 3, 3);
+  EXPECT_EQ(order(kept), (std::vector<uint32_t>{1, 3, 4, 5, kOtherSpecies}));
+  EXPECT_EQ(kept.bands[1].parent, 1u);
+  EXPECT_EQ(kept.bands[0].merged, 1u);
+  // Without a bound every species has its band, as before.
+  EXPECT_EQ(order(mullerLayout(all, samples, 10)), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+}
 }  // namespace

@@ -16,13 +16,16 @@
 #include "tests/support/genome_units.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTest>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -136,10 +139,16 @@ TEST_F(SpeciesView, OpensFromTheViewMenuWithTheLivingSpeciesInItsTable) {
   const SpeciesSample& newest = samples.back();
   ASSERT_FALSE(layout.ticks.empty());
   EXPECT_EQ(layout.ticks.back(), newest.tick);
-  for (const SpeciesShare& share : newest.shares)
-    EXPECT_TRUE(std::any_of(layout.bands.begin(), layout.bands.end(),
-                            [&](const MullerBand& band) { return band.species == share.species; }))
-        << speciesName(share.species) << " has no band";
+  // Every species living now is drawn: in a band of its own (the largest twelve have one), in its
+  // nearest banded ancestor's, or in the others' band.
+  std::set<uint32_t> banded;
+  for (const MullerBand& band : layout.bands) banded.insert(band.species);
+  EXPECT_LE(banded.size(), 13u);
+  for (const SpeciesShare& share : newest.shares) {
+    uint32_t drawnIn = share.species;
+    while (drawnIn != 0 && !banded.count(drawnIn)) drawnIn = speciesById(f.sim, drawnIn)->parent;
+    EXPECT_TRUE(drawnIn != 0 || banded.count(kOtherSpecies)) << speciesName(share.species) << " is in no band";
+  }
 
   // It follows the run at the population graph's pace: at most four samples behind.
   runTicks(300);
@@ -296,7 +305,10 @@ TEST_F(SpeciesView, ABandIsChosenByAClickAndNamedByItsTooltip) {
   QTest::mouseClick(&plot, Qt::LeftButton, Qt::NoModifier, at);
   EXPECT_EQ(window().selectedSpecies(), under);
   EXPECT_EQ(view().speciesHighlight().species(), under);
-  EXPECT_TRUE(plot.tooltipAt(at).startsWith(QString::fromStdString(speciesName(under)) + QLatin1Char(':')))
+  // Named alone, or with the smaller species drawn in its band.
+  const QString name = QString::fromStdString(speciesName(under));
+  EXPECT_TRUE(plot.tooltipAt(at).startsWith(name + QLatin1Char(':')) ||
+              plot.tooltipAt(at).contains(QRegularExpression(QStringLiteral("^%1 and \\d+ smaller descendant species: ").arg(name))))
       << plot.tooltipAt(at).toStdString();
   QTest::mouseClick(&plot, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));  // beside the bands
   EXPECT_EQ(window().selectedSpecies(), 0u);
@@ -374,5 +386,79 @@ TEST_F(SpeciesView, TheWindowAndItsChoiceComeAndGoWhileTheWorldRuns) {
     const auto violation = findInvariantViolation(f.sim, false);
     ASSERT_FALSE(violation) << *violation << " after round " << round;
   }
+}
+}  // namespace
+
+namespace {
+TEST_F(SpeciesView, TheParentColumnNamesTheParentSpeciesAndAClickOnItGoesThere) {
+  f.sim.lineage.species.distance = 4;  // species close together: many founded, some lost
+  runWorld(300, 40, 400);
+  view().showSpeciesWindow();
+  QTableWidget& table = *window().table();
+  int childRow = -1;
+  for (int row = 0; row < table.rowCount() && childRow < 0; ++row)
+    if (speciesById(f.sim, speciesInRow(row))->parent != 0) childRow = row;
+  ASSERT_GE(childRow, 0) << "no living species branched from another";
+  const Species& child = *speciesById(f.sim, speciesInRow(childRow));
+  EXPECT_EQ(cellText(childRow, SpeciesWindow::Parent), QString::fromStdString(speciesName(child.parent)));
+  for (int row = 0; row < table.rowCount(); ++row) {
+    const uint32_t parent = speciesById(f.sim, speciesInRow(row))->parent;
+    EXPECT_EQ(cellText(row, SpeciesWindow::Parent), parent ? QString::fromStdString(speciesName(parent)) : QString());
+  }
+
+  const QRect cell = table.visualItemRect(table.item(childRow, SpeciesWindow::Parent));
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  EXPECT_EQ(window().selectedSpecies(), child.parent);
+  EXPECT_EQ(view().speciesHighlight().species(), child.parent);
+  // An extinct parent is listed to be gone to.
+  EXPECT_EQ(window().showsExtinct(), speciesById(f.sim, child.parent)->extinctAtTick.has_value());
+  const int parentRow = window().rowOf(child.parent);
+  ASSERT_GE(parentRow, 0);
+  EXPECT_TRUE(table.item(parentRow, SpeciesWindow::Name)->isSelected());
+}
+
+TEST_F(SpeciesView, ShowExtinctListsTheExtinctSpeciesGreyedWithWhenTheyDiedOut) {
+  f.sim.lineage.species.distance = 4;  // species close together: many founded, some lost
+  runWorld(300, 40, 2400);
+  view().showSpeciesWindow();
+  QTableWidget& table = *window().table();
+  const int living = int(livingSpecies().size());
+  const int founded = int(f.sim.lineage.species.all.size());
+  ASSERT_LT(living, founded) << "a run this long has lost species";
+  EXPECT_EQ(table.rowCount(), living);
+  EXPECT_TRUE(table.isColumnHidden(SpeciesWindow::ExtinctAt));
+
+  window().showExtinctBox()->click();
+  ASSERT_TRUE(window().showsExtinct());
+  EXPECT_EQ(table.rowCount(), founded);
+  EXPECT_FALSE(table.isColumnHidden(SpeciesWindow::ExtinctAt));
+  const QColor grey = window().palette().color(QPalette::Disabled, QPalette::Text);
+  for (const Species& s : f.sim.lineage.species.all) {
+    SCOPED_TRACE(speciesName(s.id));
+    const int row = window().rowOf(s.id);
+    ASSERT_GE(row, 0);
+    if (!s.extinctAtTick) {
+      EXPECT_EQ(cellText(row, SpeciesWindow::ExtinctAt), QString());
+      EXPECT_NE(table.item(row, SpeciesWindow::Name)->foreground().color(), grey);
+      continue;
+    }
+    EXPECT_EQ(cellText(row, SpeciesWindow::ExtinctAt),
+              QStringLiteral("%1 (%2)").arg(*s.extinctAtTick).arg(simulatedTimeText(*s.extinctAtTick)));
+    EXPECT_EQ(table.item(row, SpeciesWindow::Name)->foreground().color(), grey);
+    EXPECT_EQ(cellText(row, SpeciesWindow::Plants), QStringLiteral("0"));
+  }
+
+  // An extinct species chosen stays chosen while listed, and goes when the list leaves it out.
+  const Species* extinct = nullptr;
+  for (const Species& s : f.sim.lineage.species.all)
+    if (s.extinctAtTick) extinct = &s;
+  window().selectSpecies(extinct->id);
+  EXPECT_EQ(view().speciesHighlight().species(), extinct->id);
+  window().refresh();
+  EXPECT_EQ(window().selectedSpecies(), extinct->id);
+  window().setShowExtinct(false);
+  EXPECT_EQ(table.rowCount(), living);
+  EXPECT_EQ(window().selectedSpecies(), 0u);
+  EXPECT_EQ(view().speciesHighlight().species(), 0u);
 }
 }  // namespace

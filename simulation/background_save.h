@@ -13,4 +13,4 @@ struct Simulation;
 /// Starts saving the state as saveWorldFile would, in `job`; the result's error is saveWorldFile's.
 /// False when no child could be made or `job` still runs: then nothing was started.
 bool startBackgroundSave(ForkedJob& job, const std::string& path, const Simulation& sim, const SeededRandom& random,
-                         const WorldFileExtras& extras);
+                         const WorldFileExtras& extras, ChildPriority priority = ChildPriority::Normal);

@@ -7,11 +7,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 constexpr uint8_t kSucceeded = 1, kFailed = 2;
+/// A background child's niceness: it runs whenever the program leaves a processor free.
+constexpr int kBackgroundNiceness = 10;
 
 bool writeAll(int fd, const void* data, std::size_t size) {
   const auto* at = static_cast<const uint8_t*>(data);
@@ -46,7 +49,7 @@ ForkedJob::~ForkedJob() {
   if (running()) wait();
 }
 
-bool ForkedJob::start(const std::function<ForkedResult()>& work) {
+bool ForkedJob::start(const std::function<ForkedResult()>& work, ChildPriority priority) {
   if (running()) return false;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -58,6 +61,7 @@ bool ForkedJob::start(const std::function<ForkedResult()>& work) {
   }
   if (child == 0) {
     ::close(fds[0]);
+    if (priority == ChildPriority::Background) ::setpriority(PRIO_PROCESS, 0, kBackgroundNiceness);
     runInChild(fds[1], work);
   }
   ::close(fds[1]);

@@ -24,6 +24,10 @@ struct ForkedResult {
   std::vector<uint8_t> bytes;
 };
 
+/// How a child's work weighs against the program's own: work of the background (a world kept
+/// quietly as the last session) yields the processor to the program, which the user waits for.
+enum class ChildPriority { Normal, Background };
+
 class ForkedJob {
 public:
   ForkedJob() = default;
@@ -34,7 +38,7 @@ public:
 
   /// Starts `work` in a forked child; false (and nothing started) when no process could be made,
   /// or a job is still running. The caller holds the state still only for the duration of this call.
-  bool start(const std::function<ForkedResult()>& work);
+  bool start(const std::function<ForkedResult()>& work, ChildPriority priority = ChildPriority::Normal);
   /// True from start() until wait() has taken the result.
   bool running() const { return child_ > 0; }
   /// True when the child has sent all it will (it has ended, or is ending): wait() will not block for long.

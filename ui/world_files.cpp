@@ -222,7 +222,9 @@ bool WorldFiles::startSave(const QString& path, SaveKind kind) {
   const PendingSave save{path, kind, ticksSinceSave_, ticksSinceAutosave_, {now(), run_.ticks(), sim_.population}};
   if (!generator_) return reportSave(save, "Cannot save the world: its random source cannot be saved.");
   const WorldFileExtras extras = windowExtras(sim_, clipboard_, run_.ticks());
-  if (!startBackgroundSave(saveJob_, path.toStdString(), sim_, *generator_, extras))
+  // The last session is kept while the user goes on with the next world: it yields to the window.
+  const ChildPriority priority = kind == SaveKind::LastSession ? ChildPriority::Background : ChildPriority::Normal;
+  if (!startBackgroundSave(saveJob_, path.toStdString(), sim_, *generator_, extras, priority))
     // No child process could be made: the world waits for the file here.
     return reportSave(save, saveWorldFile(path.toStdString(), sim_, *generator_, extras));
   pendingSave_ = save;
@@ -244,6 +246,7 @@ void WorldFiles::waitForSave() {
 
 void WorldFiles::finishSaveOfThisWorld() {
   if (pendingSave_ && pendingSave_->kind == SaveKind::LastSession) return;  // its end says nothing of the world
+  waitForSave();
   finishSave();
 }
 
@@ -290,7 +293,6 @@ bool WorldFiles::openWorld(const QString& path) {
 bool WorldFiles::replaceWorld(const QString& path) {
   // A save of the user's or the automatic one counts for the world about to be replaced; the last
   // session is written on in the background meanwhile.
-  waitForSave();
   finishSaveOfThisWorld();
   WorldFileExtras extras;
   std::optional<std::string> error;

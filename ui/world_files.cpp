@@ -229,6 +229,8 @@ bool WorldFiles::startSave(const QString& path, SaveKind kind) {
     return reportSave(save, saveWorldFile(path.toStdString(), sim_, *generator_, extras));
   pendingSave_ = save;
   savePoll_->start();
+  // Reopen waits for the last session being written.
+  if (kind == SaveKind::LastSession) mFileReopen->setEnabled(true);
   return true;
 }
 
@@ -277,9 +279,8 @@ bool WorldFiles::reportSave(const PendingSave& save, const std::optional<std::st
       return saved;
     }
     case SaveKind::LastSession:
-      if (error) return false;
-      mFileReopen->setEnabled(true);
-      return true;
+      mFileReopen->setEnabled(!error || QFile::exists(lastSessionPath()));
+      return !error;
   }
   return false;
 }

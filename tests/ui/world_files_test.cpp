@@ -373,7 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     t.files.paths = {t.file("other.kestrelle")};
                                     t.fixture.window.worldFiles->mFileOpen->trigger();
                                   },
-                                  false, "other.kestrelle", "last-session.kestrelle", true}),
+                                  // The world left is kept as the last session while the opened one runs.
+                                  true, "other.kestrelle", "last-session.kestrelle", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without a folder for the last session the world cannot be kept quietly, so closing asks.
@@ -444,6 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                t.random, {}));
                                     t.files.paths = {t.file("doc.kestrelle")};
                                     t.fixture.window.worldFiles->mFileOpen->trigger();
+                                    t.waitForSave();  // the world it replaced, kept as the last session
                                   },
                                   true},
                       ClosingCase{"SavedThenRestarted",

@@ -3,11 +3,13 @@
 // compact difference from the first parent (the code units that changed and the new length).
 // The two others are counted from the same records, not built.
 // Run: build-rel/bench/bench_genealogy (Release build, sanitizers off)
-// A long world apart from the benchmarks, its memory printed every EVERY ticks:
+// A long world apart from the benchmarks, its memory printed every EVERY ticks and the species
+// rule's figures at the end (docs/lineage-and-species.md):
 //   build-rel/bench/bench_genealogy --world PLANTS ANIMALS ZOOM TICKS EVERY [DISTANCE [SEED]]
 
 #include "bench/ratio_reporter.h"
 #include "core/lineage.h"
+#include "core/species_figures.h"
 #include "core/world.h"
 #include "simulation/headless_run.h"
 #include "tests/support/scripted_random.h"
@@ -173,6 +175,12 @@ int longWorld(int argc, char** argv) {
                 double(b.fullCopies) / 1e6, double(b.differences) / 1e6, meanGenes(*world.sim));
     std::fflush(stdout);
   }
+  const SpeciesFigures f = speciesFigures(*world.sim);
+  std::printf("population,unassigned,listed species,species holding 90 %%,species of 1 %% or more,mixed kinds,"
+              "clades,one origin,variance within,silhouette,least colour difference,largest share\n");
+  std::printf("%d,%d,%d,%d,%d,%d,%.2f,%.2f,%.3f,%.2f,%.1f,%.3f\n", f.population, f.unassigned, f.listed,
+              f.holdingNinetyPercent, f.aboveOnePercent, f.mixedKinds, f.cladeShare, f.oneOriginShare, f.withinVariance, f.silhouette, f.leastColourDifference,
+              f.largestShare);
   return 0;
 }
 }  // namespace

@@ -27,6 +27,7 @@ void noteTick(Simulation& sim) { ++sim.observation.ticks; }
 void sampleWorldHistories(Simulation& sim) {
   sim.observation.history.sample(sim);
   sim.observation.traits.sample(sim);
+  keepLargestSpeciesColoursApart(sim);
   sim.lineage.speciesHistory.sample(sim);
 }
 

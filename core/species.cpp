@@ -1,6 +1,7 @@
 #include "core/species.h"
 
 #include "core/lineage.h"
+#include "core/species_colour.h"
 #include "core/world.h"
 
 #include <algorithm>
@@ -15,34 +16,74 @@ bool sameGene(const std::u16string& a, const std::u16string& b, std::size_t gene
   return a.compare(at, endA - at, b, at, endB - at) == 0;
 }
 
-/// The gene distance while it is at most `limit`; past that, stops counting and returns a value
-/// above `limit`. A seeded organism is measured against every species founded without a parent,
-/// mostly far off: counting each of those to the end made seeding a large world take minutes.
-int32_t geneDistanceUpTo(const std::u16string& a, const std::u16string& b, int32_t limit) {
-  const std::size_t shared = std::min(geneCount(a), geneCount(b));
-  int32_t differences = int32_t(std::max(geneCount(a), geneCount(b)) - shared);
-  for (std::size_t gene = 0; gene < shared && differences <= limit; ++gene) differences += !sameGene(a, b, gene);
-  return differences;
-}
-
 Species* mutableSpecies(Simulation& sim, uint32_t id) {
   std::vector<Species>& all = sim.lineage.species.all;
   return id == 0 || id > all.size() ? nullptr : &all[id - 1];
 }
 
-/// The living species founded without a parent whose founding genome lies nearest, within reach.
-uint32_t nearestRootSpecies(const Simulation& sim, const std::u16string& genome) {
+/// Plants and animals are never one species: a newborn may join one with no living member of the
+/// other kind (an extinct species, brought back by a put-down copy, takes either).
+bool takesKind(const Species& s, bool animal) { return (animal ? s.plants : s.animals) == 0; }
+
+/// The living species of the newborn's kind whose founder's traits lie nearest, within reach: its
+/// parent's species on a tie, else the oldest.
+uint32_t nearestLivingSpecies(const Simulation& sim, const ExpressedTraits& traits, bool animal, uint32_t parentSpecies) {
   const SpeciesTable& table = sim.lineage.species;
   uint32_t best = 0;
-  int32_t bestDistance = table.distance;
+  int64_t bestDistance = table.distance;
   for (const Species& s : table.all) {
-    if (s.parent != 0 || s.living() == 0) continue;
-    const int32_t d = geneDistanceUpTo(genome, s.founderGenome, bestDistance);
-    if (d < bestDistance || (best == 0 && d <= bestDistance)) best = s.id, bestDistance = d;
+    if (s.living() == 0 || !takesKind(s, animal)) continue;
+    const int64_t d = traitDistance(traits, s.founderTraits);
+    if (d < bestDistance || (d == bestDistance && (best == 0 || s.id == parentSpecies))) best = s.id, bestDistance = d;
   }
   return best;
 }
+
+/// The living species that have been listed (and so have their own colour), largest first (the
+/// older on a tie), at most `most`, `except` left out.
+std::vector<Species*> largestListedSpecies(Simulation& sim, std::size_t most, uint32_t except = 0) {
+  std::vector<Species*> found;
+  for (Species& s : sim.lineage.species.all)
+    if (s.living() > 0 && s.peak >= kLeastListedMembers && s.id != except) found.push_back(&s);
+  const auto larger = [](const Species* a, const Species* b) {
+    return a->living() != b->living() ? a->living() > b->living() : a->id < b->id;
+  };
+  const std::size_t kept = std::min(most, found.size());
+  std::partial_sort(found.begin(), found.begin() + std::ptrdiff_t(kept), found.end(), larger);
+  found.resize(kept);
+  return found;
+}
+
+std::vector<LabColour> coloursOf(const std::vector<Species*>& species) {
+  std::vector<LabColour> labs;
+  for (const Species* s : species) labs.push_back(labOf(s->colour));
+  return labs;
+}
+
+/// A species listed for the first time gets the colour it keeps: near its founder's look, told
+/// apart from the colours of the largest living listed species (a world may have thousands; only
+/// the largest are seen side by side).
+void chooseListedColour(Simulation& sim, Species& listed) {
+  listed.colour = distinctColour(listed.colour, coloursOf(largestListedSpecies(sim, kColoursChosenApartFrom, listed.id)));
+}
 }  // namespace
+
+void keepLargestSpeciesColoursApart(Simulation& sim) {
+  const std::vector<Species*> largest = largestListedSpecies(sim, kSpeciesColoursKeptApart);
+  for (std::size_t i = 1; i < largest.size(); ++i) {
+    const LabColour own = labOf(largest[i]->colour);
+    const bool tooNear = std::any_of(largest.begin(), largest.begin() + std::ptrdiff_t(i), [&](const Species* larger) {
+      return colourDifference(own, labOf(larger->colour)) < kLeastSpeciesColourDifference;
+    });
+    if (!tooNear) continue;
+    std::vector<Species*> others = largestListedSpecies(sim, kColoursChosenApartFrom, largest[i]->id);
+    largest[i]->colour = distinctColour(largest[i]->colour, coloursOf(others));
+  }
+}
+
+bool isListed(const Species& s) {
+  return s.extinctAtTick ? s.peak >= kLeastListedMembers : s.living() >= kLeastListedMembers;
+}
 
 int32_t geneDistance(const std::u16string& a, const std::u16string& b) {
   const std::size_t shared = std::min(geneCount(a), geneCount(b));
@@ -60,17 +101,22 @@ std::vector<int32_t> genesDifferingFrom(const std::u16string& child, const std::
 }
 
 std::string speciesName(uint32_t id) {
-  static constexpr char kConsonants[] = "blnrtkmsdvpgfz";
+  static constexpr char kConsonants[] = "bdfghklmnprstvz";
   static constexpr char kVowels[] = "aeiou";
-  constexpr uint32_t kSyllables = (sizeof kConsonants - 1) * (sizeof kVowels - 1);
-  std::string name;
-  // Two syllables at least, then as many as the id needs: a counting in syllables.
-  uint32_t rest = id;
-  for (int written = 0; written < 2 || rest > 0; ++written) {
-    const uint32_t syllable = rest % kSyllables;
-    rest /= kSyllables;
-    name += kConsonants[syllable / (sizeof kVowels - 1)];
-    name += kVowels[syllable % (sizeof kVowels - 1)];
+  constexpr uint64_t kVowelCount = sizeof kVowels - 1;
+  constexpr uint64_t kSyllables = (sizeof kConsonants - 1) * kVowelCount;
+  // Coprime to kSyllables, hence to every power of it: a permutation of each block of names. It
+  // moves the last syllable of consecutive ids 28 places (another vowel) and the first about 31.
+  constexpr uint64_t kStride = 2'353, kOffset = 1'234;
+  uint64_t rest = id, block = kSyllables * kSyllables;
+  int syllables = 2;
+  for (; rest >= block; ++syllables) rest -= block, block *= kSyllables;
+  uint64_t spread = (kStride * rest + kOffset) % block;
+  std::string name(std::size_t(2 * syllables), ' ');
+  for (int k = syllables - 1; k >= 0; --k, spread /= kSyllables) {
+    const uint64_t syllable = spread % kSyllables;
+    name[std::size_t(2 * k)] = kConsonants[syllable / kVowelCount];
+    name[std::size_t(2 * k + 1)] = kVowels[syllable % kVowelCount];
   }
   name[0] = char(name[0] - 'a' + 'A');
   return name;
@@ -88,12 +134,15 @@ uint32_t speciesAt(const Simulation& sim, float x, float y) {
 uint32_t joinSpecies(Simulation& sim, uint32_t parentSpecies, uint64_t newbornId, const std::u16string& genome,
                      int32_t displayColour, bool animal) {
   SpeciesTable& table = sim.lineage.species;
+  const ExpressedTraits traits = expressedTraits(genome);
   uint32_t id = 0;
-  if (const Species* parent = speciesById(sim, parentSpecies)) {
-    if (geneDistanceUpTo(genome, parent->founderGenome, table.distance) <= table.distance) id = parent->id;
-  } else {
-    id = nearestRootSpecies(sim, genome);
-  }
+  // Well inside its parent's species it stays without a search (most births: their genes that act
+  // are their parent's); farther out it joins whichever living species' founder is nearest.
+  const Species* parent = speciesById(sim, parentSpecies);
+  if (parent && takesKind(*parent, animal) && 2 * traitDistance(traits, parent->founderTraits) <= table.distance)
+    id = parent->id;
+  else
+    id = nearestLivingSpecies(sim, traits, animal, parentSpecies);
   if (id == 0) {
     id = uint32_t(table.all.size() + 1);
     Species founded;
@@ -101,13 +150,17 @@ uint32_t joinSpecies(Simulation& sim, uint32_t parentSpecies, uint64_t newbornId
     founded.parent = parentSpecies;
     founded.founder = newbornId;
     founded.founderGenome = genome;
+    founded.founderTraits = traits;
     founded.colour = displayColour;
     founded.bornAtTick = sim.observation.ticks;
     table.all.push_back(std::move(founded));
   }
   Species& s = *mutableSpecies(sim, id);
   (animal ? s.animals : s.plants) += 1;
-  s.peak = std::max(s.peak, s.living());
+  if (s.living() > s.peak) {
+    s.peak = s.living();
+    if (s.peak == kLeastListedMembers) chooseListedColour(sim, s);
+  }
   s.members += 1;
   s.extinctAtTick.reset();  // a put-down copy may bring a species back
   return id;

@@ -106,6 +106,7 @@ Problem readSpecies(ByteReader& in, SpeciesTable& table, uint64_t lastId, uint64
     uint64_t extinct = 0;
     getSpecies(in, s, extinct);
     checkSpecies(s, extinct, lastId, tick);
+    s.founderTraits = expressedTraits(s.founderGenome);
     if (s.parent && s.bornAtTick < table.all[s.parent - 1].bornAtTick)
       return "its species " + std::to_string(s.id) + " was founded at an impossible tick";
   }
@@ -353,11 +354,13 @@ void writeGenealogy(ByteWriter& out, const Simulation& sim) {
   out.put(uint32_t(lineage.heldIds.size()));
   for (uint64_t id : lineage.heldIds) out.put(id);
   writeSpeciesHistory(out, lineage.speciesHistory);
+  out.put(kSpeciesRuleExpressedTraits);
 }
 
 std::optional<std::string> readGenealogy(std::span<const uint8_t> body, Simulation& into, uint64_t tick) {
   ByteReader in(body);
   Lineage& lineage = into.lineage;
+  const int32_t runningDistance = lineage.species.distance;
   if (!in.get(lineage.lastId)) return "its genealogy is cut short";
   if (lineage.lastId > kLargestLoadedTick)
     return "its genealogy's last id leaves no room to run (at most " + std::to_string(kLargestLoadedTick) + ")";
@@ -370,6 +373,12 @@ std::optional<std::string> readGenealogy(std::span<const uint8_t> body, Simulati
   for (uint64_t& id : lineage.heldIds)
     if (in.get(id); id == 0 || id > lineage.lastId) return "its genealogy holds an id that was never given";
   if (Problem p = readSpeciesHistory(in, lineage, tick)) return p;
+  // A section that ends here was written when species were told apart by raw genes: its distance
+  // means nothing to the rule on expressed traits, so births go on with the running program's.
+  uint32_t rule = 0;
+  if (in.remaining() == 0) lineage.species.distance = runningDistance;
+  else if (!in.get(rule)) return "its genealogy is cut short";
+  else if (rule != kSpeciesRuleExpressedTraits) return "its species rule is unknown";
   if (in.remaining() != 0) return "its genealogy section has the wrong length";
   return std::nullopt;
 }

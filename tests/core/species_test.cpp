@@ -1,5 +1,7 @@
 #include "core/species.h"
 
+#include "core/expressed_traits.h"
+#include "core/species_colour.h"
 #include "core/lineage.h"
 #include "core/world.h"
 #include "support/scripted_random.h"
@@ -41,19 +43,64 @@ TEST(GeneDistance, CountsGenesOfTwoCodeUnitsThatDifferAndThoseBeyondTheShorterEn
   }
 }
 
-TEST(SpeciesName, IsShortPronounceableAndNeverGivenTwice) {
-  EXPECT_EQ(speciesName(1), "Beba");
-  EXPECT_EQ(speciesName(2), "Biba");
+/// A gene as code units that decode to `op` and `v` (a low byte of 128 + the value).
+std::u16string gene(int op, int v) { return {char16_t(0x80 + op), char16_t(0x80 + v)}; }
+
+TEST(ExpressedTraits, AreWhatTheGenesThatActMakeOfBirthsStartingValues) {
+  ExpressedTraits birth{};
+  birth[OwnRed] = birth[MateRed] = birth[FoodRed] = 77;
+  birth[OwnGreen] = birth[MateGreen] = birth[FoodGreen] = 99;
+  birth[OwnBlue] = birth[MateBlue] = birth[FoodBlue] = 82;
+  struct Case {
+    const char* name;
+    std::u16string genome;
+    std::vector<std::pair<ExpressedTrait, int64_t>> changed;
+  };
+  const Case cases[] = {
+      {"no genome", u"", {}},
+      {"codes below 128 do nothing", u"abcdefgh", {}},
+      {"a lone last code unit is no gene", gene(1, 5).substr(0, 1), {}},
+      {"red raised", gene(1, 5), {{OwnRed, 82}}},
+      {"shifted by 2 v - 16", gene(25, 3), {{OwnGreen, 89}}},
+      {"lowered past zero reflects", gene(37, 100), {{OwnBlue, 18}}},
+      {"food and mate colours", gene(9, 1) + gene(2, 3), {{FoodBlue, 83}, {MateRed, 80}}},
+      {"motility in hundredths", gene(10, 3), {{Motility, 3}}},
+      {"lifespan's motility gene", gene(14, 6), {{Lifespan, 2}, {Motility, 195}}},
+      {"a skip passes over the gene it jumps", gene(19, 2) + gene(1, 5) + gene(3, 1), {{OwnGreen, 100}}},
+      {"a wait changes nothing that is kept", gene(20, 9), {}},
+      {"feelers in eighths from their turn", gene(21, 16) + gene(22, 0), {{FeelerAngles, 0}}},
+      {"body length grows as op 17 grows it", gene(17, 10) + gene(17, 2), {{BodyLength, 11}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpressedTraits expected = birth;
+    for (const auto& [trait, value] : c.changed) expected[trait] = value;
+    EXPECT_EQ(expressedTraits(c.genome), expected);
+  }
+  EXPECT_EQ(traitDistance(expressedTraits(gene(1, 5) + gene(10, 3)), birth), 8);
+  EXPECT_EQ(traitDistance(birth, expressedTraits(u"junk" + gene(33, 7))), 7);
+}
+
+TEST(SpeciesName, IsShortPronounceableNeverGivenTwiceAndUnlikeTheNextIdsName) {
   std::set<std::string> names;
-  for (uint32_t id = 1; id <= 20'000; ++id) {
+  std::string previous;
+  for (uint32_t id = 1; id <= 100'000; ++id) {
     const std::string name = speciesName(id);
     ASSERT_TRUE(names.insert(name).second) << id << " " << name;
     ASSERT_LE(name.size(), 6u) << id;
     ASSERT_TRUE(std::isupper(static_cast<unsigned char>(name[0]))) << name;
+    // Names founded one after another neither rhyme (last syllable) nor begin alike.
+    if (!previous.empty() && previous.size() == name.size()) {
+      ASSERT_NE(previous.substr(previous.size() - 2), name.substr(name.size() - 2)) << previous << " " << name;
+      ASSERT_NE(std::tolower(previous[0]), std::tolower(name[0])) << previous << " " << name;
+    }
+    previous = name;
   }
+  EXPECT_EQ(speciesName(5'624).size(), 4u);  // every id below 5,625 has two syllables
+  EXPECT_EQ(speciesName(5'625).size(), 6u);
 }
 
-/// Species joined through joinSpecies, with a distance of 2 genes.
+/// Species joined through joinSpecies, with a distance of 100 trait steps.
 struct SpeciesRule : testing::Test {
   ScriptedRandom random;
   ManualClock clock{3600};
@@ -61,7 +108,7 @@ struct SpeciesRule : testing::Test {
   uint64_t nextId = 100;
 
   void SetUp() override {
-    sim.lineage.species.distance = 2;
+    sim.lineage.species.distance = 100;
     sim.observation.ticks = 40;
   }
   uint32_t born(uint32_t parentSpecies, const std::u16string& genome, bool animal = false) {
@@ -75,66 +122,106 @@ struct SpeciesRule : testing::Test {
   }
 };
 
-TEST_F(SpeciesRule, AnOffspringStaysWithinTheDistanceOfTheFounderElseFoundsADaughterSpecies) {
+TEST_F(SpeciesRule, AnOffspringStaysNearItsFoundersTraitsElseJoinsTheNearestLivingSpeciesOrFoundsOne) {
   const uint32_t first = born(0, u"aabbccddee");
   ASSERT_EQ(first, 1u);
   EXPECT_EQ(species(1).parent, 0u);
   EXPECT_EQ(species(1).founder, 101u);
   EXPECT_EQ(species(1).founderGenome, u"aabbccddee");
+  EXPECT_EQ(species(1).founderTraits, expressedTraits(u""));
   EXPECT_EQ(species(1).colour, 0x102030);
   EXPECT_EQ(species(1).bornAtTick, 40u);
   struct Case {
     const char* name;
     uint32_t parentSpecies;
     std::u16string genome;
+    bool animal;
     uint32_t joins;
   };
-  // Distances are always to the founder of the parent's species, never to the parent.
+  // Distances are to the founders' traits, never to the parent's, and codes that do nothing count
+  // for nothing however many of them change. Within half the distance of its parent's founder an
+  // offspring stays; beyond, it joins the living species whose founder is nearest.
   const Case cases[] = {
-      {"the founder's genome", 1, u"aabbccddee", 1},
-      {"two genes off the founder", 1, u"xabbccddex", 1},
-      {"three genes off: a new species", 1, u"xaxbccddex", 2},
-      {"one gene off the new founder", 2, u"xaxbccddey", 2},
-      {"three off the new founder, one off the old: a daughter of the new", 2, u"aabbccddxx", 3},
-      {"a gene more at the end stays", 1, u"aabbccddeef", 1},
+      {"the founder's genome drifted where nothing acts", 1, u"xyzxyzxyzxyzxyz", false, 1},
+      {"100 steps off the founder", 1, gene(1, 60) + gene(3, 40), false, 1},
+      {"120 off: a new species", 1, gene(1, 80) + gene(3, 40), false, 2},
+      {"110 off its own founder, 10 off the new one: joins it", 1, gene(1, 70) + gene(3, 40), false, 2},
+      {"90 off its own founder, 30 off the new one: the nearer", 1, gene(1, 70) + gene(3, 20), false, 2},
+      {"50 off its own founder: stays without a search", 1, gene(1, 30) + gene(3, 20), false, 1},
+      {"an animal of a plant species: a species of animals", 1, u"", true, 3},
+      {"an animal near the animals' founder", 2, gene(10, 1), true, 3},
+      {"beyond every living species: a daughter of its parent's", 2, gene(1, 127) + gene(23, 127), false, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(born(c.parentSpecies, c.genome), c.joins);
+    EXPECT_EQ(born(c.parentSpecies, c.genome, c.animal), c.joins);
   }
   EXPECT_EQ(species(2).parent, 1u);
-  EXPECT_EQ(species(3).parent, 2u);
-  EXPECT_EQ(species(2).founderGenome, u"xaxbccddex");
+  EXPECT_EQ(species(3).parent, 1u);
+  EXPECT_EQ(species(4).parent, 2u);
   EXPECT_EQ(species(1).plants, 4);
-  EXPECT_EQ(species(1).members, 4u);
+  EXPECT_EQ(species(2).plants, 3);
+  EXPECT_EQ(species(3).animals, 2);
+  for (const Species& s : sim.lineage.species.all) EXPECT_TRUE(s.plants == 0 || s.animals == 0) << s.id;
 }
 
-TEST_F(SpeciesRule, ARootJoinsTheNearestLivingRootSpeciesWithinTheDistance) {
-  ASSERT_EQ(born(0, u"aaaaaaaa"), 1u);
-  ASSERT_EQ(born(0, u"bbbbbbbb"), 2u);   // four genes from the first: a species of its own
-  ASSERT_EQ(born(1, u"cccccccc"), 3u);   // a daughter species, which roots never join
+TEST_F(SpeciesRule, ARootJoinsTheNearestLivingSpeciesOfItsKindWithinTheDistance) {
+  ASSERT_EQ(born(0, u""), 1u);
+  ASSERT_EQ(born(0, gene(1, 120)), 2u);        // 120 steps from the first: a species of its own
+  ASSERT_EQ(born(1, gene(3, 127) + gene(5, 60)), 3u);  // a daughter species, far from both
   struct Case {
     const char* name;
     std::u16string genome;
+    bool animal;
     uint32_t joins;
   };
   const Case cases[] = {
-      {"nearer the first", u"aaaabbbb", 1},
-      {"nearer the second", u"aabbbbbb", 2},
-      {"as near to both: the older", u"aaaabbbb", 1},
-      {"near only a daughter species: a root species of its own", u"cccccccc", 4},
-      {"beyond every one", u"xyxyxyxy", 5},
+      {"nearer the first", gene(1, 40), false, 1},
+      {"nearer the second", gene(1, 80), false, 2},
+      {"as near to both: the older", gene(1, 60), false, 1},
+      {"near a daughter species, which roots join as well", gene(3, 120) + gene(5, 60), false, 3},
+      {"an animal joins no species of plants", u"", true, 4},
+      {"beyond every one", gene(23, 127) + gene(27, 127), false, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(born(0, c.genome), c.joins);
+    EXPECT_EQ(born(0, c.genome, c.animal), c.joins);
   }
-  EXPECT_EQ(species(4).parent, 0u);
-  // An extinct root species takes no roots.
+  EXPECT_EQ(species(5).parent, 0u);
+  // An extinct species takes no roots.
   leaveSpecies(sim, 2, false);
   leaveSpecies(sim, 2, false);
   ASSERT_EQ(species(2).living(), 0);
-  EXPECT_EQ(born(0, u"bbbbbbbb"), 6u);
+  EXPECT_EQ(born(0, gene(1, 120)), 6u);
+}
+
+TEST_F(SpeciesRule, ASpeciesIsListedFromTwoMembersAtOnceAndGetsAColourApartFromTheOthers) {
+  born(0, u"");
+  EXPECT_FALSE(isListed(species(1)));  // a lone organism is unassigned
+  EXPECT_EQ(species(1).colour, 0x102030);
+  born(1, u"");
+  EXPECT_TRUE(isListed(species(1)));
+  leaveSpecies(sim, 1, false);
+  EXPECT_FALSE(isListed(species(1)));  // down to one again
+  leaveSpecies(sim, 1, false);
+  EXPECT_TRUE(isListed(species(1)));  // extinct, having had two at once
+  born(0, gene(1, 120));
+  leaveSpecies(sim, 2, false);
+  EXPECT_FALSE(isListed(species(2)));  // extinct, never more than one
+  // Species founded with one look (a distance of 0 parts any two traits), each listed in turn:
+  // every listed colour stays told apart from the others.
+  sim.lineage.species.distance = 0;
+  std::vector<uint32_t> listed;
+  for (int k = 0; k < 20; ++k) {
+    const uint32_t id = born(0, gene(3, k));
+    ASSERT_EQ(born(id, gene(3, k)), id);
+    listed.push_back(id);
+  }
+  for (std::size_t i = 0; i < listed.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_GE(colourDifference(labOf(species(listed[i]).colour), labOf(species(listed[j]).colour)),
+                kLeastSpeciesColourDifference)
+          << speciesName(listed[i]) << " " << speciesName(listed[j]);
 }
 
 TEST_F(SpeciesRule, AnExtinctSpeciesStaysAsASummaryWithItsPeak) {

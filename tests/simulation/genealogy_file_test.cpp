@@ -108,6 +108,31 @@ TEST(GenealogyFile, AFileWithoutItMakesItsListedOrganismsRootsAtItsTick) {
   EXPECT_GT(lineage.lastId, expectedId);
 }
 
+TEST(GenealogyFile, ASectionWrittenBeforeTheRuleOnExpressedTraitsKeepsItsSpeciesAndGoesOnWithTheRunningDistance) {
+  HeadlessWorld source(8);
+  startHeadlessWorld(source.sim, 60, 10);
+  source.run(300);
+  // Such a section ended with the species history: its distance counted genes of code units.
+  source.sim.lineage.species.distance = 12;
+  std::vector<uint8_t> payload = payloadOf(source);
+  const auto [at, length] = sectionBodies(payload).at("GENL");
+  payload.erase(payload.begin() + std::ptrdiff_t(at + length - 4), payload.begin() + std::ptrdiff_t(at + length));
+  const uint64_t shorter = length - 4;
+  std::memcpy(&payload[at - 8], &shorter, 8);
+
+  HeadlessWorld loaded(1);
+  loaded.sim.lineage.species.distance = 150;
+  ASSERT_EQ(load(payload, loaded), std::nullopt);
+  EXPECT_EQ(loaded.sim.lineage.species.distance, 150);
+  EXPECT_EQ(exports(loaded.sim), exports(source.sim));
+  EXPECT_EQ(recordsText(loaded.sim), recordsText(source.sim));
+  // Saved again, it is written with the rule and opens as it was saved.
+  HeadlessWorld again(2);
+  ASSERT_EQ(load(payloadOf(loaded), again), std::nullopt);
+  EXPECT_EQ(again.sim.lineage.species.distance, 150);
+  EXPECT_EQ(payloadOf(again), payloadOf(loaded));
+}
+
 /// A small world whose genealogy each case spoils before it is written.
 struct SpoilableWorld {
   HeadlessWorld w{13};
@@ -202,6 +227,9 @@ const Spoiling kSpoilings[] = {
        std::memcpy(&p[at - 8], &shorter, 8);
      },
      "cut short"},
+    {"an unknown species rule", {},
+     [](std::vector<uint8_t>& p, std::size_t at, std::size_t length) { p[at + length - 4] ^= 0x40; },
+     "its species rule is unknown"},
     {"an absurd genome count", {},
      [](std::vector<uint8_t>& p, std::size_t at, std::size_t) {
        // The last id, the distance, the species count and the species (56 bytes and the founder's

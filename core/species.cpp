@@ -105,13 +105,18 @@ std::string speciesName(uint32_t id) {
   static constexpr char kVowels[] = "aeiou";
   constexpr uint64_t kVowelCount = sizeof kVowels - 1;
   constexpr uint64_t kSyllables = (sizeof kConsonants - 1) * kVowelCount;
-  // Coprime to kSyllables, hence to every power of it: a permutation of each block of names. It
-  // moves the last syllable of consecutive ids 28 places (another vowel) and the first about 31.
-  constexpr uint64_t kStride = 2'353, kOffset = 1'234;
+  // Each block of names (two syllables, then three, ...) is permuted by multiplying with a stride
+  // whose syllables, from the last, are 28, 31, 17, 43, 11, 37 places: consecutive ids then differ
+  // in every syllable (the last by 28 places, another vowel). A stride ending in 28 places is
+  // coprime to every power of 75 = 3 x 25, so each block is permuted, and every id has its name.
+  static constexpr uint64_t kStrideSyllables[] = {28, 31, 17, 43, 11, 37};
+  constexpr uint64_t kOffset = 1'234;
   uint64_t rest = id, block = kSyllables * kSyllables;
   int syllables = 2;
   for (; rest >= block; ++syllables) rest -= block, block *= kSyllables;
-  uint64_t spread = (kStride * rest + kOffset) % block;
+  uint64_t stride = 0;
+  for (int k = syllables - 1; k >= 0; --k) stride = stride * kSyllables + kStrideSyllables[k];
+  uint64_t spread = uint64_t((static_cast<unsigned __int128>(stride) * rest + kOffset) % block);
   std::string name(std::size_t(2 * syllables), ' ');
   for (int k = syllables - 1; k >= 0; --k, spread /= kSyllables) {
     const uint64_t syllable = spread % kSyllables;

@@ -226,10 +226,10 @@ TEST_F(SpeciesRule, ASpeciesIsListedFromTwoMembersAtOnceAndGetsAColourApartFromT
 
 TEST_F(SpeciesRule, AnExtinctSpeciesStaysAsASummaryWithItsPeak) {
   born(0, u"aaaa");
-  born(1, u"aaab", true);
+  born(1, u"aaab");
   born(1, u"aaac");
   sim.observation.ticks = 50;
-  leaveSpecies(sim, 1, true);
+  leaveSpecies(sim, 1, false);
   leaveSpecies(sim, 1, false);
   EXPECT_EQ(species(1).plants, 1);
   EXPECT_EQ(species(1).animals, 0);
@@ -251,9 +251,9 @@ TEST_F(SpeciesRule, AnExtinctSpeciesStaysAsASummaryWithItsPeak) {
 }
 
 TEST_F(SpeciesRule, TheSpeciesHistorySamplesTheLivingSpeciesInOrderOfId) {
-  born(0, u"aaaaaaaa");
-  born(0, u"bbbbbbbb", true);
-  born(0, u"cccccccc");
+  born(0, u"");
+  born(0, u"", true);
+  born(0, gene(1, 120));
   leaveSpecies(sim, 1, false);
   sim.lineage.speciesHistory.sample(sim);
   ASSERT_EQ(sim.lineage.speciesHistory.samples().size(), 1u);

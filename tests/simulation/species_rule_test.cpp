@@ -45,13 +45,15 @@ std::pair<bool, bool> walkedAncestry(const Simulation& sim, const Species& s) {
       break;
     }
   const auto below = std::ranges::count_if(living, [&](uint64_t id) {
-    return common == 0 || std::ranges::find(lineUp(sim, id), common) != lineUp(sim, id).end();
+    const std::vector<uint64_t> line = lineUp(sim, id);
+    return common == 0 || std::ranges::find(line, common) != line.end();
   });
   return {below == s.living(), oneOrigin};
 }
 
 TEST(SpeciesOfARun, KeepPlantsAndAnimalsApartListNoLoneOrganismAndDrawTheLargestApart) {
   HeadlessWorld w(1);
+  w.sim.lineage.species.distance = 40;  // a short run: a small distance gives species to compare
   startHeadlessWorld(w.sim, 200, 20);
   w.run(4'000);  // a species-history sample at the last tick: it is a repaint's
   const Simulation& sim = w.sim;
@@ -65,7 +67,9 @@ TEST(SpeciesOfARun, KeepPlantsAndAnimalsApartListNoLoneOrganismAndDrawTheLargest
     const std::array<int, 2> kinds = livingByKind[s.id];
     EXPECT_TRUE(kinds[0] == 0 || kinds[1] == 0);
     EXPECT_EQ(kinds, (std::array<int, 2>{s.plants, s.animals}));
-    if (s.living() == 1) EXPECT_FALSE(isListed(s));
+    if (s.living() == 1) {
+      EXPECT_FALSE(isListed(s));
+    }
     listed += s.living() > 0 && isListed(s);
   }
   const SpeciesFigures f = speciesFigures(sim);

@@ -81,15 +81,17 @@ Sections grownWorld() {
 }
 
 /// Ends the genealogy with a species history of `taken` samples offered, kept at a stride of
-/// 2^62: the samples that stride keeps, each of no species.
+/// 2^62: the samples that stride keeps, each of no species; then the species rule, as written.
 void setSpeciesSamplesTaken(Sections& sections, uint64_t taken) {
   std::vector<uint8_t>& genealogy = body(sections, "GENL");
-  genealogy.erase(genealogy.end() - 20, genealogy.end());  // the empty history: taken, stride, count
+  // The empty history (taken, stride, count) and the species rule.
+  genealogy.erase(genealogy.end() - 24, genealogy.end());
   constexpr uint64_t stride = uint64_t(1) << 62;
   const uint64_t kept = (taken + stride - 1) / stride;
   ByteWriter out(genealogy);
   out.put(taken), out.put(stride), out.put(uint32_t(kept));
   for (uint64_t k = 0; k < kept; ++k) out.put(uint64_t(0)), out.put(uint32_t(0));
+  out.put(kSpeciesRuleExpressedTraits);
 }
 
 struct CountCase {

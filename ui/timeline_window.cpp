@@ -37,6 +37,8 @@ constexpr double kTimeSteps[] = {0.1,  0.5,  1,    2,    5,     10,    15,    30
                                  600,  900,  1800, 3600, 7200,  10800, 21600, 43200, 86400, 172800, 604800};
 constexpr double kTicksPerSecond = 100;
 const QColor kCurveColour(60, 60, 60);
+/// The future the world went back from: lighter, and dashed where the curve is smooth enough to show it.
+const QColor kFutureColour(150, 150, 150);
 const QColor kMarkColour(40, 110, 200);
 const QColor kNowColour(200, 60, 40);
 const QColor kBranchColour(150, 150, 150);
@@ -155,7 +157,7 @@ void TimelineChart::paintCurve(QPainter& painter) const {
   };
   painter.setPen(QPen(QColor(220, 220, 220)));
   painter.drawLine(kLeftMargin, curveBottom(), width() - kRightMargin, curveBottom());
-  painter.setPen(QPen(kCurveColour, 1.5, Qt::DashLine));
+  painter.setPen(QPen(kFutureColour, 1.5, Qt::DashLine));
   painter.drawPath(pathOf(future));
   painter.setPen(QPen(kCurveColour, 1.5));
   painter.drawPath(pathOf(samples));

@@ -215,7 +215,11 @@ void WorldFiles::mFileReopenClick() {
   });
 }
 
-bool WorldFiles::saveWorld(const QString& path) { return startSave(path, SaveKind::Document) && finishSave(); }
+bool WorldFiles::saveWorld(const QString& path) {
+  if (!startSave(path, SaveKind::Document)) return false;
+  waitForSave();
+  return finishSave();
+}
 
 bool WorldFiles::startSave(const QString& path, SaveKind kind) {
   finishSave();

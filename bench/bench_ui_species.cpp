@@ -27,6 +27,20 @@ namespace {
 constexpr int kSpecies = 40;
 constexpr int kPlotWidth = 800, kPlotHeight = 400;
 
+/// `n` species, the first `roots` founded without a parent, each later one branching from a random
+/// older one; `coloured` gives each a random colour too.
+std::vector<Species> randomTree(int n, int roots, std::mt19937& random, bool coloured) {
+  std::vector<Species> species;
+  for (int i = 1; i <= n; ++i) {
+    Species s;
+    s.id = uint32_t(i);
+    s.parent = i <= roots ? 0 : uint32_t(std::uniform_int_distribution<int>(1, i - 1)(random));
+    if (coloured) s.colour = int32_t(random() & 0xFFFFFF);
+    species.push_back(s);
+  }
+  return species;
+}
+
 /// A species tree of kSpecies and `n` samples in which each species lives for a stretch of them.
 struct History {
   std::vector<Species> species;
@@ -34,13 +48,7 @@ struct History {
 
   explicit History(int n) {
     std::mt19937 random(7);
-    for (int i = 1; i <= kSpecies; ++i) {
-      Species s;
-      s.id = uint32_t(i);
-      s.parent = i == 1 ? 0 : uint32_t(std::uniform_int_distribution<int>(1, i - 1)(random));
-      s.colour = int32_t(random() & 0xFFFFFF);
-      species.push_back(s);
-    }
+    species = randomTree(kSpecies, 1, random, true);
     for (int t = 0; t < n; ++t) {
       SpeciesSample sample{uint64_t(t) * 10, {}};
       for (int i = 1; i <= kSpecies; ++i) {
@@ -85,12 +93,7 @@ struct Crowd {
 
   explicit Crowd(int n) {
     std::mt19937 random(9);
-    for (int i = 1; i <= n; ++i) {
-      Species s;
-      s.id = uint32_t(i);
-      s.parent = i <= 10 ? 0 : uint32_t(std::uniform_int_distribution<int>(1, i - 1)(random));
-      species.push_back(s);
-    }
+    species = randomTree(n, 10, random, false);
     for (int t = 0; t < kPlotWidth; ++t) {
       SpeciesSample sample{uint64_t(t) * 50, {}};
       for (int i = 1; i <= n; ++i)

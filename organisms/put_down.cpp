@@ -54,10 +54,11 @@ int placeCopies(Simulation& sim, const LifeCell& seed, std::span<const int> cell
   for (int index : cells)
     if (emptyAt(sim, index)) empty.push_back(index);
   const std::size_t wanted = std::min(empty.size(), std::size_t(std::max(count, 0)));
-  // The first `wanted` places of a random shuffle, drawn one by one.
+  // The first `wanted` places of a random shuffle, drawn one by one; the last place left takes no
+  // draw, so that one copy on one cell is exactly a put-down.
   for (std::size_t i = 0; i < wanted; ++i) {
     const std::size_t left = empty.size() - i;
-    const std::size_t pick = i + std::min(left - 1, std::size_t(double(draw(sim)) * double(left)));
+    const std::size_t pick = left == 1 ? i : i + std::min(left - 1, std::size_t(double(draw(sim)) * double(left)));
     std::swap(empty[i], empty[pick]);
     putDownOrganism(sim, columnOf(empty[i]), rowOf(empty[i]), seed, parentId);
   }

@@ -1,6 +1,8 @@
 #include "simulation/organism_file.h"
 
 #include "core/invariants.h"
+#include "core/lineage.h"
+#include "core/world.h"
 #include "simulation/file_paths.h"
 #include "simulation/quoted_text.h"
 #include "simulation/safe_file_write.h"
@@ -177,4 +179,25 @@ std::optional<std::string> loadOrganismFile(const std::string& path, OrganismDes
   if (!p) p = readOrganismText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), design);
   if (p) return "Cannot open the organism file " + quotedFileName(path) + ": " + *p + ".";
   return std::nullopt;
+}
+
+std::optional<OrganismDesign> designOfOrganism(const Simulation& sim, int column, int row, const std::string& worldFile,
+                                               uint64_t tick) {
+  if (column < 0 || column >= kWorldWidth || row < 0 || row >= kWorldHeight) return std::nullopt;
+  const LifeCell& cell = sim.world[std::size_t(row) * kWorldWidth + std::size_t(column)];
+  if (!cell.isAlive()) return std::nullopt;
+  OrganismDesign design;
+  design.genome = cell.genome;
+  design.worldFile = worldFile.substr(worldFile.find_last_of('/') + 1);
+  design.tick = tick;
+  const uint64_t id = organismId(sim, float(column), float(row));
+  design.name = cell.isAnimal() ? "Animal" : "Plant";
+  if (id != 0) {
+    design.name += ' ';
+    design.name += std::to_string(id);
+    design.organism = id;
+  }
+  if (const LifeRecord* record = lineageOf(sim, id); record && record->species != 0)
+    design.species = speciesName(record->species);
+  return design;
 }

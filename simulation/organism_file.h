@@ -35,3 +35,9 @@ std::optional<std::string> readOrganismText(std::string_view text, OrganismDesig
 std::optional<std::string> saveOrganismFile(const std::string& path, const OrganismDesign& design);
 /// Loads a file; a one-sentence error naming the file, `design` untouched.
 std::optional<std::string> loadOrganismFile(const std::string& path, OrganismDesign& design);
+
+struct Simulation;
+/// The design of the live organism in cell (column, row), named after its id, with where it came
+/// from: `worldFile` (a file name; its folder is left out) at `tick`. Nothing for an empty cell.
+std::optional<OrganismDesign> designOfOrganism(const Simulation& sim, int column, int row, const std::string& worldFile,
+                                               uint64_t tick);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace {
@@ -73,6 +74,39 @@ TEST(OrganismFile, SpoiltTextsAreRefusedWithASentence) {
     EXPECT_EQ(readOrganismText(c.text, kept), c.problem) << c.text;
     EXPECT_EQ(kept, hunter()) << c.text;  // untouched
   }
+}
+
+// Spoils a sound file byte by byte: every text is either read whole, into a design that writes the
+// same text again, or refused with a phrase and the design left as it was.
+TEST(OrganismFile, SpoiltBytesAreReadWholeOrRefused) {
+  const std::string good = organismFileText(hunter());
+  const char replacements[] = {'\0', '\n', '\r', ':', ' ', 'G', 'f', '0', '9', '\x7F', '\xC3', '-'};
+  std::mt19937_64 rng(11);
+  int refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = good;
+    for (int m = 0; m < 1 + int(rng() % 3); ++m) {
+      const std::size_t at = rng() % text.size();
+      switch (rng() % 3) {
+        case 0: text[at] = replacements[rng() % std::size(replacements)]; break;
+        case 1: text.erase(at, 1 + rng() % 6); break;
+        default: text.insert(at, 1, replacements[rng() % std::size(replacements)]); break;
+      }
+      if (text.empty()) text = "x";
+    }
+    OrganismDesign design = hunter();
+    const std::optional<std::string> problem = readOrganismText(text, design);
+    if (problem) {
+      ++refused;
+      EXPECT_FALSE(problem->empty());
+      EXPECT_EQ(design, hunter()) << text;
+      continue;
+    }
+    OrganismDesign again;
+    ASSERT_EQ(readOrganismText(organismFileText(design), again), std::nullopt) << text;
+    EXPECT_EQ(again, design) << text;
+  }
+  EXPECT_GT(refused, 0);
 }
 
 TEST(OrganismFile, FilesSaveAndLoadAndRefuseWhatIsNoFile) {

@@ -32,7 +32,8 @@ set(metainfo ./usr/share/metainfo/org.example.kestrelle.metainfo.xml)
 foreach(path ./usr/bin/kestrelle ./usr/bin/kestrelle_headless ./usr/share/applications/kestrelle.desktop
              ./usr/share/icons/hicolor/32x32/apps/kestrelle.png ./usr/share/icons/hicolor/256x256/apps/kestrelle.png
              ./usr/share/man/man1/kestrelle.1.gz ./usr/share/man/man1/kestrelle_headless.1.gz ${metainfo}
-             ${doc}/copyright ${doc}/changelog.gz ${doc}/README.md ${doc}/docs/screenshot.png)
+             ${doc}/copyright ${doc}/changelog.gz ${doc}/README.md ${doc}/docs/screenshot.png
+             ./usr/share/kestrelle/organisms/fast-hunter.organism)
   string(FIND "${contents}" " ${path}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the package lacks ${path}")

@@ -11,6 +11,8 @@
 #include "core/lineage.h"
 #include "organisms/birth.h"
 #include "organisms/death.h"
+#include "organisms/put_down.h"
+#include "simulation/organism_file.h"
 #include "simulation/phylogeny_export.h"
 
 #include <pybind11/pybind11.h>
@@ -174,6 +176,15 @@ std::u16string readGenome(const py::handle& genome) {
 
 uint64_t placeOrganism(PythonWorld& world, const py::handle& genome, const py::handle& x, const py::handle& y) {
   const std::pair<int, int> cell = readCell(x, y);
+  // An organism from a file is put down as the window's left click and the runner's --place do.
+  if (py::isinstance<OrganismDesign>(genome)) {
+    LifeCell seed;
+    seed.genome = genome.cast<const OrganismDesign&>().genome;
+    const float wx = float(cell.first), wy = float(cell.second);
+    if (!putDownOrganism(idle(world).sim, wx, wy, seed, 0))
+      throw py::value_error("The cell " + cellText(cell) + " holds an organism already.");
+    return organismId(world.sim, wx, wy);
+  }
   std::u16string units = readGenome(genome);
   LifeCell& c = cellOf(idle(world), cell);
   if (c.isAlive()) throw py::value_error("The cell " + cellText(cell) + " holds an organism already.");
@@ -243,6 +254,56 @@ Rule ruleNamed(const py::handle& name) {
   return rule;
 }
 
+void bindOrganism(py::module_& m) {
+  const auto optionalText = [](const std::string& text) { return text.empty() ? py::object(py::none()) : py::object(py::str(text)); };
+  py::class_<OrganismDesign>(m, "Organism",
+                             "A design kept apart from any world, as organism files (.organism) hold it: a genome,\n"
+                             "a name, notes and where it came from. world.place(organism, x, y) puts one down.")
+      .def(py::init([](const py::handle& genome, const std::string& name, const std::string& notes) {
+             OrganismDesign design;
+             design.genome = readGenome(genome);
+             design.name = name;
+             design.notes = notes;
+             return design;
+           }),
+           py::arg("genome"), py::arg("name") = "", py::arg("notes") = "")
+      .def_static(
+          "load",
+          [](const py::object& pathArgument) {
+            const std::string path = readPathArgument(pathArgument, "path");
+            OrganismDesign design;
+            const auto error = loadOrganismFile(path, design);
+            if (!error) return design;
+            // As with worlds: a file that could not be read is the system's refusal, a spoilt one bad input.
+            std::error_code ignored;
+            if (std::filesystem::is_regular_file(path, ignored) && ::access(path.c_str(), R_OK) == 0)
+              throw py::value_error(*error);
+            throwOSError(*error);
+          },
+          py::arg("path"), "Reads an organism file; a spoilt one raises ValueError with its sentence.")
+      .def(
+          "save",
+          [](const OrganismDesign& design, const py::object& pathArgument) {
+            if (const auto error = saveOrganismFile(readPathArgument(pathArgument, "path"), design)) throwOSError(*error);
+          },
+          py::arg("path"), "Writes the organism file (safely: an old file stays whole on failure).")
+      .def_property(
+          "genome", [](const OrganismDesign& d) { return std::vector<int>(d.genome.begin(), d.genome.end()); },
+          [](OrganismDesign& d, const py::handle& genome) { d.genome = readGenome(genome); },
+          "The code units, a list of numbers from 0 to 65535.")
+      .def_readwrite("name", &OrganismDesign::name)
+      .def_readwrite("notes", &OrganismDesign::notes)
+      .def_property_readonly("world_file", [optionalText](const OrganismDesign& d) { return optionalText(d.worldFile); })
+      .def_readonly("tick", &OrganismDesign::tick)
+      .def_readonly("organism_id", &OrganismDesign::organism)
+      .def_property_readonly("species", [optionalText](const OrganismDesign& d) { return optionalText(d.species); })
+      .def("__eq__", [](const OrganismDesign& a, const OrganismDesign& b) { return a == b; })
+      .def("__repr__", [](const OrganismDesign& d) {
+        return "Organism(name=" + std::string(py::str(py::repr(py::str(d.name)))) + ", " + std::to_string(d.genome.size()) +
+               " code units)";
+      });
+}
+
 void bindSwitches(py::module_& m) {
   py::class_<Switches>(m, "Switches",
                        "The world's switches, by the Options menu's item names (captions are understood too):\n"
@@ -292,6 +353,7 @@ PYBIND11_MODULE(kestrelle, m) {
   m.attr("WORLD_HEIGHT") = kWorldHeight;
   m.attr("SWITCHES") = switchTable();
   bindSwitches(m);
+  bindOrganism(m);
 
   py::class_<PythonWorld>(m, "World",
                           "A world of 700 x 600 cells. World(...) clears it and seeds plants, then animals,\n"
@@ -363,7 +425,8 @@ PYBIND11_MODULE(kestrelle, m) {
            "list of {'position', 'operation', 'operand', 'name', 'field', 'effect', 'next'}}.")
       .def("place", &placeOrganism, py::arg("genome"), py::arg("x"), py::arg("y"),
            "Puts a newborn with `genome` (text or code units) into the empty cell (x, y), developed as\n"
-           "every newborn is; returns its organism id.")
+           "every newborn is; returns its organism id. An Organism is put down as the window's left\n"
+           "click puts one down (with a little random food and nutrients).")
       .def("remove", &removeOrganism, py::arg("x"), py::arg("y"),
            "Kills the organism in cell (x, y); it counts as a death.")
       .def_property(

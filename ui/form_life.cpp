@@ -2,9 +2,11 @@
 
 #include "core/random_source.h"
 #include "core/world.h"
+#include "ui/brush.h"
 #include "ui/caption_button.h"
 #include "ui/help_menu.h"
 #include "ui/movie_recording.h"
+#include "ui/organism_designs.h"
 #include "ui/pointer_actions.h"
 #include "ui/program_version.h"
 #include "ui/run_control.h"
@@ -81,6 +83,8 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* gen
   viewMenu->worldEdited = [this](const QString& what) { noteEdit(what); };
   viewMenu->setDialogs(*dialogs_);
   timeMachine = new TimeMachine({*this, sim_, generator, *runControl, busy_, *this, clipboardCell, *picLife, *dialogs_, *worldFiles});
+  organismDesigns = new OrganismDesigns({*this, sim_, clipboardCell, clipboardOrganismId, *runControl, *worldFiles, *viewMenu});
+  organismDesigns->notice = [this](const QString& text) { runControl->showNotice(text); };
   movieRecording = new MovieRecording({*this, sim_, *runControl, busy_, *picLife, *worldFiles});
   // A movie shows one world's run: opening another or going back ends it.
   worldFiles->opened = [this] {
@@ -99,6 +103,18 @@ formLife::formLife(Simulation& sim, TextInputDialogs* dialogs, SeededRandom* gen
   };
   viewMenu->otherBranchCurves = [this] { return timeMachine->otherBranchCurves(); };
   connect(viewMenu->timelineItem, &QAction::triggered, timeMachine, &TimeMachine::showTimeline);
+  brush = new Brush({*this, sim_, *painter_, clipboardCell, clipboardOrganismId, *dialogs_});
+  brush->changed = [this] {
+    worldFiles->worldChanged();
+    showStillWorld();
+  };
+  brush->strokeEnded = [this](const QString& what) { noteEdit(what); };
+  picLife->mouseDrag = [this](QMouseEvent* e) {
+    if (e->buttons() & Qt::LeftButton) brush->drag(e->position());
+  };
+  picLife->mouseUp = [this](QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) brush->release();
+  };
   helpMenu = new HelpMenu(*this);
   formInitialize();
 }
@@ -310,6 +326,8 @@ void formLife::picLifeMouseDown(QMouseEvent* event) {
   const float x = float(pixel.x()), y = float(pixel.y());
   const int button = pointerButton(event->button());
   if (!viewMenu->takeClick(event->button(), pixel)) {
+    // A brush takes the left button whole, over organisms too; off, the click is the design's.
+    if (button == int(PointerButton::Left) && brush->active()) return brush->press(pixel);
     const bool inspects = button == int(PointerButton::Middle) ||
                           (button == int(PointerButton::Left) && pointerOverLiveOrganism(sim_, painter_->drawingScale(), x, y));
     if (inspects) {

@@ -19,8 +19,10 @@
 #include <memory>
 #include <vector>
 
+class Brush;
 class HelpMenu;
 class MovieRecording;
+class OrganismDesigns;
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
@@ -77,6 +79,8 @@ public:
   HelpMenu* helpMenu;      ///< the keys and gestures, About
   TimeMachine* timeMachine;  ///< keyframes of the run, the Timeline, branches
   MovieRecording* movieRecording;  ///< File → Record Movie…
+  OrganismDesigns* organismDesigns;  ///< the genome editor, organism files and the library
+  Brush* brush;  ///< the Tools menu: Brush and Eraser strokes with the left button
   const ViewPainter& viewPainter() const { return *painter_; }
 
   // The window's events, in start-up order; Qt raises them, tests may call them directly.

@@ -33,6 +33,8 @@ const ShortcutRow kViewRows[] = {
     {QStringLiteral("Right click"), QStringLiteral("Pick up the organism there (or the nearest within reach)")},
     {QStringLiteral("Left click on an empty place"), QStringLiteral("Put a copy of the picked-up organism down")},
     {QStringLiteral("Left click on an organism, middle click"), QStringLiteral("Inspect the organism")},
+    {QStringLiteral("Left drag (Tools: Brush or Eraser checked)"),
+     QStringLiteral("Put copies of the clipboard organism on the empty cells under the brush, or remove the organisms there")},
     {QStringLiteral("Escape (Species window)"), QStringLiteral("Let go of the chosen species")},
     {QStringLiteral("Double click a step (Organism window, Line of descent)"),
      QStringLiteral("Open it: inspect it if it lives in the world, else show its record")},

@@ -136,7 +136,12 @@ OrganismInspector::OrganismInspector(Simulation& sim, QWidget* parent) : QWidget
   buttons->addStretch(1);
   buttons->addWidget(copyGenome_);
   buttons->addWidget(placeCopy_);
+  editGenome_ = new QPushButton(QStringLiteral("Edit Genome…"), this);
+  buttons->addWidget(editGenome_);
   layout->addLayout(buttons);
+  connect(editGenome_, &QPushButton::clicked, this, [this] {
+    if (editGenomeRequested) editGenomeRequested(shownGenome().value_or(std::u16string()));
+  });
   connect(copyGenome_, &QPushButton::clicked, this, &OrganismInspector::copyGenomeToClipboard);
   connect(placeCopy_, &QPushButton::clicked, this, [this] {
     if ((showing_ || showingRecord()) && placeCopyRequested) placeCopyRequested(shown_.genome);
@@ -527,6 +532,11 @@ QString OrganismInspector::genomeText(const std::u16string& genome) {
 
 void OrganismInspector::copyGenomeToClipboard() {
   if (showing_ || showingRecord()) QApplication::clipboard()->setText(genomeText(shown_.genome));
+}
+
+std::optional<std::u16string> OrganismInspector::shownGenome() const {
+  if (showing_ || showingRecord()) return shown_.genome;
+  return std::nullopt;
 }
 
 QString OrganismInspector::status() const { return status_->text(); }

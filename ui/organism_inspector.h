@@ -65,6 +65,10 @@ public:
 
   /// "Place copy" was pressed: the next left click in the view should place this genome.
   std::function<void(const std::u16string& genome)> placeCopyRequested;
+  /// "Edit Genome…" was pressed: the genome shown (empty when none is) should open in the editor.
+  std::function<void(const std::u16string& genome)> editGenomeRequested;
+  /// The genome of the organism shown, followed or from its kept record; nothing when none is shown.
+  std::optional<std::u16string> shownGenome() const;
 
   // What the window shows, for tests and the soak driver.
   QString status() const;
@@ -72,6 +76,7 @@ public:
   QTableWidget* genomeTable() const { return genes_; }
   QPushButton* copyGenomeButton() const { return copyGenome_; }
   QPushButton* placeCopyButton() const { return placeCopy_; }
+  QPushButton* editGenomeButton() const { return editGenome_; }
   QPushButton* parentButton(int index) const { return parentButtons_[std::size_t(index)]; }
   AncestryPanel* ancestryPanel() const { return ancestry_; }
   class QTabWidget* pages() const { return pages_; }
@@ -125,6 +130,7 @@ private:
   std::optional<Identity> identity_;
   QPushButton* copyGenome_;
   QPushButton* placeCopy_;
+  QPushButton* editGenome_;
   class QTabWidget* pages_;
   AncestryPanel* ancestry_;
 };

@@ -3,16 +3,13 @@
 #include "organisms/death.h"
 #include "core/lineage.h"
 #include "core/world.h"
-#include "organisms/birth.h"
+#include "organisms/put_down.h"
 #include "queries/ring_search.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-constexpr double kDroppedFood = 0.3;      ///< most food a put-down organism is given
-constexpr double kDroppedNutrient = 0.2;  ///< most of each nutrient it is given
-
 constexpr SearchRequest kPickUpSearch{.preyTest = false,
                                       .mateTest = false,
                                       .mayTakeAnimals = true,
@@ -36,20 +33,6 @@ bool pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell
   clipboardId = organismId(sim, wx, wy);
   holdId(sim, clipboardId);  // the put-downs' parent keeps its ancestry in the genealogy
   killOrganism(sim, wx, wy);
-  return true;
-}
-
-bool putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell, uint64_t parentId) {
-  if (cellAt(sim, wx, wy).isAlive()) return false;
-  cellAt(sim, wx, wy) = clipboardCell;
-  initNewborn(sim, wx, wy);
-  // An id no longer held (a new world has begun since the pick-up) is no parent of this world's.
-  noteParents(sim, wx, wy, isHeld(sim, parentId) ? parentId : 0);
-  LifeCell& cell = cellAt(sim, wx, wy);
-  cell.food = std::fabs(cell.food) + draw(sim) * kDroppedFood;
-  cell.nutrientRed += draw(sim) * kDroppedNutrient;
-  cell.nutrientGreen += draw(sim) * kDroppedNutrient;
-  cell.nutrientBlue += draw(sim) * kDroppedNutrient;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // clipboard cell, the left puts a copy down as a newborn.
 
 #include "core/cell.h"
+#include "organisms/put_down.h"
 #include "render/view_scale.h"
 
 #include <cstdint>
@@ -20,10 +21,6 @@ void pointerWorldPosition(const Simulation& sim, const ViewScale& scale, float p
 /// clipboard and kills it where it stood; its lifetime id goes beside the record, as the parent of
 /// the copies put down. Nothing when no organism is in reach; true when one was picked up.
 bool pickUpOrganism(Simulation& sim, float wx, float wy, LifeCell& clipboardCell, uint64_t& clipboardId);
-
-/// On an empty cell, a newborn from the clipboard's record with a little random food and
-/// nutrients, a child of the organism with id `parentId` (0: none). False on a taken cell.
-bool putDownOrganism(Simulation& sim, float wx, float wy, const LifeCell& clipboardCell, uint64_t parentId);
 
 /// Whether the pixel lies over a cell of the world that holds a live organism (where the left
 /// button puts nothing down).

@@ -200,6 +200,9 @@ OrganismInspector& ViewMenu::ensureInspector() {
       nextLeftClick_ = NextLeftClick::PlaceCopy;
       inspector_->setNote(QStringLiteral("Left click an empty place in the view to put the copy down."));
     };
+    inspector_->editGenomeRequested = [this](const std::u16string& genome) {
+      if (editGenome) editGenome(genome);
+    };
   }
   inspector_->show();
   inspector_->raise();

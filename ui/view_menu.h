@@ -58,6 +58,8 @@ public:
   std::function<void()> viewChanged;
   /// A click here changed the world (a copy placed), in a few words for the status line.
   std::function<void(const QString&)> worldEdited = [](const QString&) {};
+  /// The inspector's "Edit Genome…" was pressed with this genome; nothing by default.
+  std::function<void(const std::u16string&)> editGenome;
   /// The population curves of the futures the world left, drawn dashed beside its own; none by default.
   std::function<std::vector<std::vector<PopulationSample>>()> otherBranchCurves;
 

@@ -92,6 +92,8 @@ public:
   /// (with a message) leaves it as it was.
   bool openWorld(const QString& path);
   QString autosavePath() const;
+  /// The user's document: the world file last saved or opened, empty for none.
+  const QString& documentPath() const { return worldPath_; }
   QString lastSessionPath() const;
   /// Starts saving the running world to autosavePath(), when it ran since the last time.
   void autosave();

@@ -60,3 +60,11 @@ void WorldView::keyPressEvent(QKeyEvent* event) {
 void WorldView::mousePressEvent(QMouseEvent* event) {
   if (mouseDown) mouseDown(event);
 }
+
+void WorldView::mouseMoveEvent(QMouseEvent* event) {
+  if (mouseDrag) mouseDrag(event);
+}
+
+void WorldView::mouseReleaseEvent(QMouseEvent* event) {
+  if (mouseUp) mouseUp(event);
+}

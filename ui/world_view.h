@@ -51,12 +51,17 @@ public:
   /// Key and mouse handlers of the window; either may be empty.
   std::function<void(QKeyEvent*)> keyDown;
   std::function<void(QMouseEvent*)> mouseDown;
+  /// The pointer moved while a button is held, and a button was let go; either may be empty.
+  std::function<void(QMouseEvent*)> mouseDrag;
+  std::function<void(QMouseEvent*)> mouseUp;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   void fitPicture();

@@ -2,6 +2,8 @@
 
 #include "window_fixture.h"
 
+#include "ui/brush.h"
+
 #include "organisms/death.h"
 #include "behaviour/movement.h"
 #include "core/invariants.h"
@@ -107,7 +109,7 @@ TEST_F(Insight, TheViewMenuFollowsTheDesignedMenusAndTakesNoKeyTheyUse) {
   const QList<QAction*> menus = f.window.menuBar()->actions();
   const QList<QAction*> expected = {f.window.worldFiles->mFile->menuAction(), f.window.mOptions->menuAction(),
                                     f.window.runControl->mRun->menuAction(), view().menu->menuAction(),
-                                    f.window.helpMenu->menu->menuAction()};
+                                    f.window.brush->menu->menuAction(), f.window.helpMenu->menu->menuAction()};
   EXPECT_EQ(menus, expected);
   EXPECT_EQ(view().menu->title(), "&View");
   EXPECT_EQ(view().populationGraphItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));

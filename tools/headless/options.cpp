@@ -25,7 +25,7 @@ struct ModeRule {
 
 std::vector<ModeRule> modeRules() {
   std::vector<std::string_view> replayRefuses(std::begin(kSeedingOptions), std::end(kSeedingOptions));
-  replayRefuses.insert(replayRefuses.end(), {"--load", "--ticks", "--keyframes", "--keyframe-every"});
+  replayRefuses.insert(replayRefuses.end(), {"--load", "--ticks", "--keyframes", "--keyframe-every", "--place"});
   return {
       {"--verify", {"--verify", "--no-progress", "--check-options", "--help", "--list-switches"}, true,
        "it runs the recorded run again as its keyframes say"},
@@ -156,6 +156,28 @@ std::vector<Option> optionTable(RunOptions& o) {
       {"--species-tree", "FILE",
        "write the tree of those species to FILE as Newick at the end of the run",
        [&o](std::string_view v) { return !(o.speciesTreePath = v).empty(); }},
+      {"--place", "FILE@X,Y[,COUNT,RADIUS]",
+       "put COUNT copies (default 1) of the organism in organism file FILE on\n"
+       "empty cells chosen at random within RADIUS cells (default 0) of cell\n"
+       "X,Y, after seeding or loading, as the window's left click puts one\n"
+       "down; repeatable, placed in the order given",
+       [&o](std::string_view v) {
+         OrganismPlacement placement;
+         if (!readOrganismPlacement(v, placement)) return false;
+         o.placements.push_back(std::move(placement));
+         return true;
+       },
+       {}, "FILE@X,Y or FILE@X,Y,COUNT,RADIUS with X 0 to 699, Y 0 to 599, COUNT 1 to 420000, RADIUS 0 to 350", true},
+      {"--export-organism", "X,Y FILE",
+       "write the organism at cell X,Y to organism file FILE at the end of the\n"
+       "run (two words); a cell left empty is an error",
+       [&o](std::string_view v) {
+         OrganismExport organismExport;
+         if (!readOrganismExport(v, organismExport)) return false;
+         o.organismExport = std::move(organismExport);
+         return true;
+       },
+       {}, "a cell X,Y (X 0 to 699, Y 0 to 599) and then a file name"},
       {"--keyframes", "DIR",
        "record the run in folder DIR (made if missing; refused when it already\n"
        "holds a keyframe index or a symbolic link, or another run is recording\n"
@@ -247,7 +269,10 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       return read(value);
     };
   }
-  if (!parseOptions(argc, argv, table, error)) return false;
+  std::vector<std::string> words = joinTwoWordOptions(argc, argv);
+  std::vector<char*> joined;
+  for (std::string& word : words) joined.push_back(word.data());
+  if (!parseOptions(int(joined.size()), joined.data(), table, error)) return false;
   error = combinationMistake(given);
   if (!error.empty()) return false;
   o.commandLine = "kestrelle_headless";

@@ -3,6 +3,7 @@
 
 #include "core/rules.h"
 #include "simulation/headless_run.h"
+#include "tools/headless/organism_placing.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,8 @@ struct RunOptions {
   std::optional<std::pair<int, int>> movieSize;  ///< pixels; none: the window's view's, made even
   uint64_t movieRate = 30;      ///< frames per second of playback
   bool caption = false;         ///< tick, simulated time and counts in the movie's corner
+  std::vector<OrganismPlacement> placements;      ///< organisms put down after seeding, in order
+  std::optional<OrganismExport> organismExport;   ///< the organism written at the end of the run
   std::string commandLine;      ///< the arguments as given, quoted for a shell, for the keyframe index
 };
 

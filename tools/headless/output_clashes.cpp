@@ -24,6 +24,7 @@ std::vector<RunFile> outputsOf(const RunOptions& o) {
                                      {"--species", &o.speciesPath}, {"--species-tree", &o.speciesTreePath},
                                      {"--movie", &o.moviePath}})
     if (!path->empty()) outputs.push_back(named(option, "file", *path));
+  if (o.organismExport) outputs.push_back(named("--export-organism", "file", o.organismExport->path));
   if (!o.keyframesPath.empty()) outputs.push_back(named("--keyframes", "folder", o.keyframesPath));
   return outputs;
 }

@@ -215,6 +215,11 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
       return kRunBadInput;
     }
   }
+  if (options.organismExport)
+    if (const auto refusal = exportRefusal(options.organismExport->path, "the organism")) {
+      errors << "kestrelle_headless: " << *refusal << "\n";
+      return kRunBadInput;
+    }
   if (!options.keyframesPath.empty()) {
     if (const auto refusal = KeyframeRecorder::refusal(options.keyframesPath)) {
       errors << "kestrelle_headless: " << *refusal << "\n";
@@ -264,6 +269,8 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
       errors << "kestrelle_headless: the view is full: " << seedingText(seeded, options.plants, options.animals)
              << "\n";
   }
+
+  if (!placeOrganisms(sim, options.placements, errors)) return kRunBadInput;
 
   const uint64_t& tick = sim.observation.ticks;  // each tick counts itself
   Reporter report{out, options.csv};
@@ -361,6 +368,13 @@ int runHeadless(const RunOptions& options, std::ostream& out, std::ostream& erro
     if (const auto error = writeExport(e.path, e.what, e.text(sim))) {
       errors << "kestrelle_headless: " << *error << "\n";
       return exportRefusal(e.path, e.what) ? kRunBadInput : kRunFailed;
+    }
+  }
+  if (options.organismExport) {
+    const std::string& world = options.savePath.empty() ? options.loadPath : options.savePath;
+    if (const auto error = exportOrganism(sim, *options.organismExport, world, tick)) {
+      errors << "kestrelle_headless: " << *error << "\n";
+      return kRunFailed;
     }
   }
   return sound ? kRunSound : kRunFailed;

@@ -392,6 +392,7 @@ TEST_F(SpeciesView, TheWindowAndItsChoiceComeAndGoWhileTheWorldRuns) {
 namespace {
 TEST_F(SpeciesView, TheParentColumnNamesTheParentSpeciesAndAClickOnItGoesThere) {
   f.sim.lineage.species.distance = 4;  // species close together: many founded, some lost
+  f.sim.lineage.species.spread = 0;  // kept fixed
   runWorld(300, 40, 400);
   view().showSpeciesWindow();
   QTableWidget& table = *window().table();
@@ -419,6 +420,7 @@ TEST_F(SpeciesView, TheParentColumnNamesTheParentSpeciesAndAClickOnItGoesThere) 
 
 TEST_F(SpeciesView, ShowExtinctListsTheExtinctSpeciesGreyedWithWhenTheyDiedOut) {
   f.sim.lineage.species.distance = 4;  // species close together: many founded, some lost
+  f.sim.lineage.species.spread = 0;  // kept fixed
   runWorld(300, 40, 2400);
   view().showSpeciesWindow();
   QTableWidget& table = *window().table();

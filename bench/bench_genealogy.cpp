@@ -3,11 +3,13 @@
 // compact difference from the first parent (the code units that changed and the new length).
 // The two others are counted from the same records, not built.
 // Run: build-rel/bench/bench_genealogy (Release build, sanitizers off)
-// A long world apart from the benchmarks, its memory printed every EVERY ticks:
-//   build-rel/bench/bench_genealogy --world PLANTS ANIMALS ZOOM TICKS EVERY [DISTANCE [SEED]]
+// A long world apart from the benchmarks, its memory printed every EVERY ticks and the species
+// rule's figures at the end (docs/lineage-and-species.md):
+//   build-rel/bench/bench_genealogy --world PLANTS ANIMALS ZOOM TICKS EVERY [SPREAD [SEED]]
 
 #include "bench/ratio_reporter.h"
 #include "core/lineage.h"
+#include "core/species_figures.h"
 #include "core/world.h"
 #include "simulation/headless_run.h"
 #include "tests/support/scripted_random.h"
@@ -73,11 +75,11 @@ GenealogyBytes genealogyBytes(const Simulation& sim) {
 /// A world seeded as the headless runner seeds it (the same options give the same world), on the
 /// heap (a world is large).
 struct World {
-  World(double plants, double animals, float zoom, int32_t distance = kDefaultSpeciesDistance, uint64_t seed = 1)
+  World(double plants, double animals, float zoom, int32_t spread = kDefaultSpeciesSpread, uint64_t seed = 1)
       : random(seed), sim(std::make_unique<Simulation>(random, clock)), host(*sim) {
     sim->rules.set(Rule::EnableSounds, true);  // as the headless runner starts a world
     sim->zoomFactor = zoom;
-    sim->lineage.species.distance = distance;
+    sim->lineage.species.spread = spread;
     computeActiveWindow(*sim);
     startHeadlessWorld(*sim, plants, animals);
   }
@@ -148,19 +150,19 @@ bool readNumber(const char* text, auto& value) {
   return std::from_chars(text, end, value).ptr == end;
 }
 
-/// --world PLANTS ANIMALS ZOOM TICKS EVERY [DISTANCE [SEED]]: one world, a line every EVERY ticks.
+/// --world PLANTS ANIMALS ZOOM TICKS EVERY [SPREAD [SEED]]: one world, a line every EVERY ticks.
 int longWorld(int argc, char** argv) {
   double plants = 0, animals = 0, zoom = 0;
   uint64_t ticks = 0, every = 0;
-  int32_t distance = kDefaultSpeciesDistance;
+  int32_t spread = kDefaultSpeciesSpread;
   uint64_t seed = 1;
   if (argc < 7 || !readNumber(argv[2], plants) || !readNumber(argv[3], animals) || !readNumber(argv[4], zoom) ||
       !readNumber(argv[5], ticks) || !readNumber(argv[6], every) || every == 0 ||
-      (argc > 7 && !readNumber(argv[7], distance)) || (argc > 8 && !readNumber(argv[8], seed))) {
-    std::fprintf(stderr, "usage: bench_genealogy --world PLANTS ANIMALS ZOOM TICKS EVERY [DISTANCE [SEED]]\n");
+      (argc > 7 && !readNumber(argv[7], spread)) || (argc > 8 && !readNumber(argv[8], seed))) {
+    std::fprintf(stderr, "usage: bench_genealogy --world PLANTS ANIMALS ZOOM TICKS EVERY [SPREAD [SEED]]\n");
     return 2;
   }
-  World world(plants, animals, float(zoom), distance, seed);
+  World world(plants, animals, float(zoom), spread, seed);
   std::printf("tick,population,records,genomes,species,living species,shared MB,full copy MB,difference MB,mean genes\n");
   for (uint64_t done = 0; done < ticks;) {
     const uint64_t step = std::min(every, ticks - done);
@@ -173,6 +175,12 @@ int longWorld(int argc, char** argv) {
                 double(b.fullCopies) / 1e6, double(b.differences) / 1e6, meanGenes(*world.sim));
     std::fflush(stdout);
   }
+  const SpeciesFigures f = speciesFigures(*world.sim);
+  std::printf("population,unassigned,listed species,species holding 90 %%,species of 1 %% or more,mixed kinds,"
+              "clades,one origin,variance within,silhouette,least colour difference,largest share,distance\n");
+  std::printf("%d,%d,%d,%d,%d,%d,%.2f,%.2f,%.3f,%.2f,%.1f,%.3f,%d\n", f.population, f.unassigned, f.listed,
+              f.holdingNinetyPercent, f.aboveOnePercent, f.mixedKinds, f.cladeShare, f.oneOriginShare, f.withinVariance, f.silhouette, f.leastColourDifference,
+              f.largestShare, world.sim->lineage.species.distance);
   return 0;
 }
 }  // namespace

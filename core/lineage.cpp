@@ -18,7 +18,7 @@ void endLife(Simulation& sim, uint64_t& idInCell) {
   if (idInCell == 0) return;
   if (LifeRecord* record = recordOf(sim.lineage, idInCell); record && record->alive()) {
     record->diedAtTick = sim.observation.ticks;
-    leaveSpecies(sim, record->species, record->animal);
+    leaveSpecies(sim, record->species, record->animal, record->genome ? *record->genome : std::u16string());
   }
   idInCell = 0;
 }
@@ -107,7 +107,9 @@ void startGenealogy(Simulation& sim) {
   Lineage fresh;
   fresh.recording = sim.lineage.recording;
   fresh.leastRecordsToPrune = sim.lineage.leastRecordsToPrune;
-  fresh.species.distance = sim.lineage.species.distance;
+  fresh.species.spread = sim.lineage.species.spread;
+  // A distance that follows the population starts afresh; a fixed one is kept.
+  if (fresh.species.spread <= 0) fresh.species.distance = sim.lineage.species.distance;
   sim.lineage = std::move(fresh);
 }
 

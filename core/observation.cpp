@@ -27,6 +27,8 @@ void noteTick(Simulation& sim) { ++sim.observation.ticks; }
 void sampleWorldHistories(Simulation& sim) {
   sim.observation.history.sample(sim);
   sim.observation.traits.sample(sim);
+  followPopulation(sim);
+  keepLargestSpeciesColoursApart(sim);
   sim.lineage.speciesHistory.sample(sim);
 }
 

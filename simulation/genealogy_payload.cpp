@@ -374,6 +374,33 @@ std::optional<std::string> readGenealogy(std::span<const uint8_t> body, Simulati
   return std::nullopt;
 }
 
+void writeSpeciesRule(ByteWriter& out, const Simulation& sim) {
+  out.put(kSpeciesRuleExpressedTraits);
+  out.put(sim.lineage.species.spread);
+}
+
+std::optional<std::string> readSpeciesRule(std::optional<std::span<const uint8_t>> body, Simulation& into,
+                                           int32_t runningSpread) {
+  SpeciesTable& table = into.lineage.species;
+  if (!body) {
+    // Written when species were told apart by raw genes: the distance read counts other units, so
+    // births go on as a new world's would, with the running program's spread.
+    table.spread = runningSpread;
+    table.distance = runningSpread > 0 ? kDefaultSpeciesDistance : table.distance;
+  } else {
+    ByteReader in(*body);
+    uint32_t rule = 0;
+    int32_t spread = 0;
+    if (!in.get(rule) || !in.get(spread)) return "its species rule is cut short";
+    if (rule != kSpeciesRuleExpressedTraits) return "its species rule is unknown";
+    if (spread < 0 || spread > kLargestSpeciesSpread) return "its species spread is impossible";
+    if (in.remaining() != 0) return "its species rule section has the wrong length";
+    table.spread = spread;
+  }
+  recountSpeciesTraits(into);
+  return std::nullopt;
+}
+
 void rootListedOrganisms(Simulation& into, uint64_t tick) {
   into.observation.ticks = tick;
   into.liveList.forEach([&](int x, int y) { noteParents(into, float(x), float(y)); });

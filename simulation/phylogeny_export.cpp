@@ -92,12 +92,12 @@ std::string phylogenyCsv(const Simulation& sim) {
 }
 
 std::string speciesCsv(const Simulation& sim) {
-  std::string text = "id,name,parent,founder,colour,born,extinct,plants,animals,peak,members,founder_genome\n";
+  std::string text = "id,name,parent,founder,colour,born,extinct,plants,animals,peak,members,founder_genome,listed\n";
   for (const Species& s : sim.lineage.species.all)
     text += std::to_string(s.id) + ',' + csvField(speciesName(s.id)) + ',' + (s.parent ? std::to_string(s.parent) : "") +
             ',' + std::to_string(s.founder) + ',' + hexColour(s.colour) + ',' + std::to_string(s.bornAtTick) + ',' +
             optionalTick(s.extinctAtTick, "") + ',' + std::to_string(s.plants) + ',' + std::to_string(s.animals) + ',' +
-            std::to_string(s.peak) + ',' + std::to_string(s.members) + ',' + hexGenome(s.founderGenome) + '\n';
+            std::to_string(s.peak) + ',' + std::to_string(s.members) + ',' + hexGenome(s.founderGenome) + ',' + (isListed(s) ? '1' : '0') + '\n';
   return text;
 }
 

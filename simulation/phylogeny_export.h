@@ -11,7 +11,8 @@ struct Simulation;
 /// The living organisms, the held ones and all their ancestors, one row each in order of id:
 /// `id,ancestor_list,origin_time,destruction_time,species,genome`.
 std::string phylogenyCsv(const Simulation& sim);
-/// Every species ever founded, in order of id, living or extinct.
+/// Every species ever founded, in order of id, living or extinct; the last column says whether it
+/// is listed (isListed) or its members are counted as unassigned.
 std::string speciesCsv(const Simulation& sim);
 /// Every species of speciesCsv once, under the species it branched from; those founded without a
 /// parent species under one unnamed root. Labels are the species' names.

@@ -187,6 +187,7 @@ std::optional<std::string> loadWorldPayload(std::span<const uint8_t> payload, Si
         loaded = std::make_unique<Simulation>(*sim.random, *sim.clock);
         loaded->lineage.recording = sim.lineage.recording;
         loaded->lineage.species.distance = sim.lineage.species.distance;
+        loaded->lineage.species.spread = sim.lineage.species.spread;
         if (!goesOn(progress, LoadStage::Decoding)) return std::string(kLoadStopped);
         if (Problem problem = decodeWorldPayload(payload, *loaded, state, loadedExtras)) return problem;
         if (!expectedStateHash) return std::nullopt;

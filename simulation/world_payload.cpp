@@ -28,6 +28,7 @@ constexpr uint32_t kClipboardTag = sectionTag("CLIP");
 constexpr uint32_t kHistoryTag = sectionTag("HIST");
 constexpr uint32_t kGenealogyTag = sectionTag("GENL");
 constexpr uint32_t kTraitsTag = sectionTag("TRAI");
+constexpr uint32_t kSpeciesRuleTag = sectionTag("SPRU");
 
 /// Longest live-list entry "[2BB,257]": the cursor never lies past a list of them all.
 constexpr int64_t kLongestListText = int64_t(kWorldCells) * 9;
@@ -441,7 +442,10 @@ std::vector<uint8_t> encodeWorldPayload(const Simulation& sim, const SeededRando
   // files were before the history was kept.
   if (!hasNoPast(sim)) writeSection(out, kHistoryTag, [&] { writeHistory(out, sim); });
   // Absent, the listed organisms become roots when the file is opened.
-  if (hasGenealogy(sim)) writeSection(out, kGenealogyTag, [&] { writeGenealogy(out, sim); });
+  if (hasGenealogy(sim)) {
+    writeSection(out, kGenealogyTag, [&] { writeGenealogy(out, sim); });
+    writeSection(out, kSpeciesRuleTag, [&] { writeSpeciesRule(out, sim); });
+  }
   if (sim.observation.traits.samplesTaken() > 0) writeSection(out, kTraitsTag, [&] { writeTraitHistory(out, sim.observation.traits); });
   return bytes;
 }
@@ -452,7 +456,8 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
                         {kRandomTag, "random source", true, {}}, {kRunnerTag, "runner", true, {}},
                         {kCellsTag, "cells", true, {}},     {kListTag, "live list", true, {}},
                         {kClipboardTag, "clipboard", false, {}}, {kHistoryTag, "history", false, {}},
-                        {kGenealogyTag, "genealogy", false, {}}, {kTraitsTag, "trait history", false, {}}};
+                        {kGenealogyTag, "genealogy", false, {}}, {kTraitsTag, "trait history", false, {}},
+                        {kSpeciesRuleTag, "species rule", false, {}}};
   ByteReader in(payload);
   while (in.remaining() > 0) {
     uint32_t tag = 0;
@@ -489,5 +494,7 @@ std::optional<std::string> decodeWorldPayload(std::span<const uint8_t> payload, 
     rootListedOrganisms(into, extras.tick);
     return std::nullopt;
   }
-  return readGenealogy(*sections[8].body, into, extras.tick);
+  const int32_t runningSpread = into.lineage.species.spread;
+  if (Problem p = readGenealogy(*sections[8].body, into, extras.tick)) return p;
+  return readSpeciesRule(sections[10].body, into, runningSpread);
 }

@@ -5,6 +5,7 @@
 #include "simulation/world_file.h"
 
 #include "core/state_hash.h"
+#include "simulation/byte_stream.h"
 #include "simulation/phylogeny_export.h"
 #include "tests/simulation/world_file_fixture.h"
 
@@ -108,6 +109,72 @@ TEST(GenealogyFile, AFileWithoutItMakesItsListedOrganismsRootsAtItsTick) {
   EXPECT_GT(lineage.lastId, expectedId);
 }
 
+TEST(GenealogyFile, AGenealogyWithoutItsSpeciesRuleKeepsItsSpeciesAndGoesOnWithTheRunningSpread) {
+  HeadlessWorld source(8);
+  source.sim.lineage.species.spread = 90;
+  startHeadlessWorld(source.sim, 60, 10);
+  source.run(300);
+  // Files written under the rule on raw genes have no species-rule section.
+  std::vector<uint8_t> payload = payloadOf(source);
+  const auto [at, length] = sectionBodies(payload).at("SPRU");
+  payload.erase(payload.begin() + std::ptrdiff_t(at - 12), payload.begin() + std::ptrdiff_t(at + length));
+
+  HeadlessWorld loaded(1);
+  loaded.sim.lineage.species.spread = 150;
+  ASSERT_EQ(load(payload, loaded), std::nullopt);
+  EXPECT_EQ(loaded.sim.lineage.species.spread, 150);
+  EXPECT_EQ(loaded.sim.lineage.species.distance, kDefaultSpeciesDistance);
+  EXPECT_EQ(exports(loaded.sim), exports(source.sim));
+  EXPECT_EQ(recordsText(loaded.sim), recordsText(source.sim));
+  // Saved again, it is written with the rule and opens as it was saved, its traits recounted.
+  HeadlessWorld again(2);
+  ASSERT_EQ(load(payloadOf(loaded), again), std::nullopt);
+  EXPECT_EQ(again.sim.lineage.species.spread, 150);
+  EXPECT_EQ(payloadOf(again), payloadOf(loaded));
+  EXPECT_EQ(again.sim.lineage.species.livingTraitSums, source.sim.lineage.species.livingTraitSums);
+  EXPECT_EQ(traitSpread(again.sim.lineage.species), traitSpread(source.sim.lineage.species));
+}
+
+TEST(GenealogyFile, ASpoiltSpeciesRuleIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> body;
+    const char* problem;
+  };
+  auto body = [](uint32_t rule, int32_t spread, bool extra = false) {
+    std::vector<uint8_t> bytes;
+    ByteWriter out(bytes);
+    out.put(rule), out.put(spread);
+    if (extra) out.put(uint8_t(0));
+    return bytes;
+  };
+  const Case cases[] = {
+      {"an unknown rule", body(2, 120), "its species rule is unknown"},
+      {"a negative spread", body(kSpeciesRuleExpressedTraits, -1), "its species spread is impossible"},
+      {"a spread beyond the largest", body(kSpeciesRuleExpressedTraits, kLargestSpeciesSpread + 1),
+       "its species spread is impossible"},
+      {"a byte too many", body(kSpeciesRuleExpressedTraits, 120, true), "wrong length"},
+      {"cut short", std::vector<uint8_t>(6), "cut short"},
+  };
+  HeadlessWorld source(8);
+  startHeadlessWorld(source.sim, 60, 10);
+  source.run(100);
+  const std::vector<uint8_t> written = payloadOf(source);
+  const auto [at, length] = sectionBodies(written).at("SPRU");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> payload = written;
+    payload.erase(payload.begin() + std::ptrdiff_t(at), payload.begin() + std::ptrdiff_t(at + length));
+    payload.insert(payload.begin() + std::ptrdiff_t(at), c.body.begin(), c.body.end());
+    const uint64_t newLength = c.body.size();
+    std::memcpy(&payload[at - 8], &newLength, 8);
+    HeadlessWorld loaded(1);
+    const std::optional<std::string> problem = load(payload, loaded);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+  }
+}
+
 /// A small world whose genealogy each case spoils before it is written.
 struct SpoilableWorld {
   HeadlessWorld w{13};
@@ -143,7 +210,8 @@ const auto withParent = [](const LifeRecord& r) { return r.parentCount() > 0; };
 const auto living = [](const LifeRecord& r) { return r.alive(); };
 
 const Spoiling kSpoilings[] = {
-    {"an id beyond the last given", [](SpoilableWorld& s) { s.lineage().lastId -= 1; }, {}, "beyond the last id given"},
+    {"an id beyond the last given",
+     [](SpoilableWorld& s) { s.lineage().records.back().id = s.lineage().lastId + 1; }, {}, "beyond the last id given"},
     {"organisms out of order", [](SpoilableWorld& s) { std::swap(s.lineage().records[0], s.lineage().records[1]); }, {},
      "out of order"},
     {"a parent not earlier", [](SpoilableWorld& s) { auto& r = s.record(withParent); r.parents[0] = r.id; }, {},

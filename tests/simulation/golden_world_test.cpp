@@ -50,9 +50,11 @@ TEST(GoldenWorldFile, LoadsRunsOnAndIsWrittenAgainTheSame) {
   std::vector<uint8_t> payload;
   ASSERT_EQ(unpackWorldFile(file, payload), std::nullopt);
   std::vector<uint8_t> again = encodeWorldPayload(w.sim, w.random.state(), extras);
-  // The same bytes, and the genealogy after them.
+  // The same bytes, and the genealogy and its species rule after them.
   const auto genealogy = sectionBodies(again).at("GENL");
-  ASSERT_EQ(genealogy.first + genealogy.second, again.size());
+  const auto rule = sectionBodies(again).at("SPRU");
+  ASSERT_EQ(genealogy.first + genealogy.second + 12, rule.first);
+  ASSERT_EQ(rule.first + rule.second, again.size());
   again.resize(genealogy.first - 12);
   ASSERT_TRUE(again == payload) << "the payload written again differs from the one read";
   EXPECT_TRUE(packWorldFile(again) == file) << "equal payloads, different files: the compressor's output changed";

@@ -107,7 +107,7 @@ TEST_F(LineagesOfOffspring, ACloningChildIsRecordedWithItsGenomeAsMutated) {
   EXPECT_EQ(reborn->genome, lineageOf(sim, 1)->genome);
   EXPECT_NE(child->genome, lineageOf(sim, 1)->genome);
   EXPECT_EQ(child->generation, 1u);
-  EXPECT_EQ(child->species, lineageOf(sim, 1)->species);  // one gene off its founder
+  EXPECT_EQ(child->species, lineageOf(sim, 1)->species);  // a code that does nothing changed
 }
 
 TEST_F(LineagesOfOffspring, AMatingChildHasTheOrganismThatMatedAndItsPartnerAsParents) {
@@ -382,6 +382,8 @@ TEST(LineageOfARun, PruningKeepsExactlyTheAncestryOfTheLiving) {
   ManualClock clock(43200);
   Simulation& sim = freshSimulation(random, clock);
   sim.lineage.leastRecordsToPrune = 64;
+  sim.lineage.species.distance = 20;  // species come and go within the run
+  sim.lineage.species.spread = 0;  // kept fixed
   startHeadlessWorld(sim, 400, 100);
   HeadlessHost host(sim);
   for (int tick = 1; tick <= 2000; ++tick) {

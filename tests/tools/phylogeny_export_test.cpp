@@ -67,7 +67,7 @@ struct ExportCase {
 
 const ExportCase kExports[] = {
     {"nothing yet", [](Lineage&) {}, "id,ancestor_list,origin_time,destruction_time,species,genome\n",
-     "id,name,parent,founder,colour,born,extinct,plants,animals,peak,members,founder_genome\n", ";\n"},
+     "id,name,parent,founder,colour,born,extinct,plants,animals,peak,members,founder_genome,listed\n", ";\n"},
     {"a family of seven", familyOfSeven,
      "id,ancestor_list,origin_time,destruction_time,species,genome\n"
      "1,[none],0,40,1,00010002\n"
@@ -76,18 +76,18 @@ const ExportCase kExports[] = {
      "4,[1],40,inf,3,00010003\n"
      "6,\"[4, 2]\",60,inf,3,0001000300000005\n"
      "7,[3],80,85,4,00010002007f\n",
-     "id,name,parent,founder,colour,born,extinct,plants,animals,peak,members,founder_genome\n"
-     "1,Beba,,1,#312010,0,90,0,0,1,3,00010002\n"
-     "2,Biba,,2,#322010,0,,0,1,2,4,ffff\n"
-     "3,Boba,1,4,#332010,40,,2,0,3,5,00010003\n"
-     "4,Buba,1,7,#342010,80,85,0,0,1,3,00010002007f\n",
-     "((Boba:40,Buba:80)Beba:0,Biba:0);\n"},
+     "id,name,parent,founder,colour,born,extinct,plants,animals,peak,members,founder_genome,listed\n"
+     "1,Piti,,1,#312010,0,90,0,0,1,3,00010002,0\n"
+     "2,Buga,,2,#322010,0,,0,1,2,4,ffff,0\n"
+     "3,Mano,1,4,#332010,40,,2,0,3,5,00010003,1\n"
+     "4,Veze,1,7,#342010,80,85,0,0,1,3,00010002007f,0\n",
+     "((Mano:40,Veze:80)Piti:0,Buga:0);\n"},
     {"a parent pruned", prunedParent,
      "id,ancestor_list,origin_time,destruction_time,species,genome\n"
      "11,[none],5,inf,1,\n",
-     "id,name,parent,founder,colour,born,extinct,plants,animals,peak,members,founder_genome\n"
-     "1,Beba,,9,#312010,0,,1,0,2,4,\n",
-     "(Beba:0);\n"},
+     "id,name,parent,founder,colour,born,extinct,plants,animals,peak,members,founder_genome,listed\n"
+     "1,Piti,,9,#312010,0,,1,0,2,4,,0\n",
+     "(Piti:0);\n"},
 };
 
 class Exports : public testing::TestWithParam<ExportCase> {};

@@ -31,6 +31,7 @@ struct PhylogenyView : testing::Test {
     f.window.tmrMultiTask->start(1 << 30);  // ticks run only while the timer is enabled; the test runs them
     // Species close together, so that a short run founds many and loses some.
     f.sim.lineage.species.distance = 4;
+    f.sim.lineage.species.spread = 0;  // kept fixed
     clearWorld(f.sim);
     view().worldStarted();
     seedOrganisms(f.sim, 300);

@@ -49,6 +49,7 @@ struct Exports : testing::Test {
     f.window.worldFiles->setDialogs(&dialogs);
     // Species close together, so that a short run founds many and loses some.
     f.sim.lineage.species.distance = 4;
+    f.sim.lineage.species.spread = 0;  // kept fixed
     clearWorld(f.sim);
     f.window.viewMenu->worldStarted();
     seedOrganisms(f.sim, 300);
